@@ -1,0 +1,12 @@
+# Fails when a file under platform/ includes a header of the game's folders.
+file(GLOB_RECURSE files "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp")
+set(bad "")
+foreach(f ${files})
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(state|garage|modes|driving|freeroam|vehicle|app)/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "platform/ must not include game headers:\n${bad}")
+endif()

@@ -1,0 +1,112 @@
+#include "platform/GameObject.h"
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
+
+namespace kd {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* g = transform_.parent(); g; g = g->transform_.parent()) p = g->name_ + "/" + p;
+    return p;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    hierarchyChanged();
+}
+
+void GameObject::hierarchyChanged() {
+    GameObject* parent = transform_.parent();
+    if (parent && parent->scene_ != scene_) setSceneRecursive(parent->scene_);
+    if (!scene_) return;  // stored templates never run
+    refreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+void GameObject::setSceneRecursive(Scene* s) {
+    // Moving between a scene and a stored tree happens only through adopt; here the parent
+    // decides, so a re-parented subtree follows it.
+    scene_ = s;
+    for (GameObject* c : transform_.children()) c->setSceneRecursive(s);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    bool now = activeSelf_ && parentActive && !destroyRequested_;
+    if (now == activeInHierarchy_) {
+        // Children may still differ when their own parents changed (re-parenting).
+        for (size_t i = 0; i < transform_.children().size(); ++i)
+            transform_.children()[i]->refreshActive(now);
+        return;
+    }
+    activeInHierarchy_ = now;
+    Engine* engine = Engine::currentOrNull();
+    if (now) {
+        // Hooks may add components or change activation; re-check at each step.
+        for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+            Component* c = components_[i].get();
+            if (c->destroyRequested_) continue;
+            if (!c->created_) {
+                c->created_ = true;
+                c->onCreate();
+            }
+            if (activeInHierarchy_ && c->enabled_ && !c->live_) {
+                c->live_ = true;
+                c->onEnable();
+                if (engine && !c->started_) engine->queueStart(*c);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (engine) engine->stopRoutines(*c);
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    std::vector<GameObject*> kids = transform_.children();
+    for (GameObject* k : kids)
+        if (k->transform_.parent() == this) k->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c, const ComponentType* type) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    raw->type_ = type ? type : TypeRegistry::instance().find(typeid(*raw));
+    components_.push_back(std::move(c));
+    if (!scene_) return;
+    scene_->registerComponent(raw);
+    if (activeInHierarchy_) {
+        raw->created_ = true;
+        raw->onCreate();
+        if (activeInHierarchy_ && raw->enabled_ && !raw->live_ && !raw->destroyRequested_) {
+            raw->live_ = true;
+            raw->onEnable();
+            if (Engine* e = Engine::currentOrNull(); e && !raw->started_) e->queueStart(*raw);
+        }
+    }
+}
+
+Component* GameObject::addComponent(const ComponentType& type) {
+    if (!type.create) return nullptr;
+    std::unique_ptr<Component> c = type.create();
+    Component* raw = c.get();
+    attach(std::move(c), &type);
+    return raw;
+}
+
+Component* GameObject::getComponent(const ComponentType& type) const {
+    for (auto& c : components_)
+        if (!c->isDestroyed() && type.isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+}  // namespace kd

@@ -1,0 +1,45 @@
+#pragma once
+// Reads scenes and templates from JSON data through the type registry.
+//
+// A file holds {"objects": [OBJECT, ...]}; an OBJECT is
+//   {"name": "Play", "tag": "Untagged", "layer": 0, "active": true,
+//    "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],    (local pose)
+//    "instance": "templateName",                                        (optional: a copy of a
+//                                                                         template, its root
+//                                                                         renamed and placed)
+//    "components": [{"type": "Button", "enabled": true, FIELD: VALUE, ...}],
+//    "children": [OBJECT, ...]}
+// Field values: numbers, booleans, texts, [x, y, z], colours as [r, g, b(, a)] in 0..1 or
+// "#rrggbb(aa)", lists as arrays, records as objects, references as a path from the file's roots
+// ("Canvas/Main/Play"), null, or {"template": "name"}; a component reference may name its type:
+// {"path": "Canvas/Money", "component": "Text"}. A handler binding is
+// {"target": "Canvas/Menu", "call": "Menu.JantClick", "arg": 3} (target defaults to the object
+// that holds the widget).
+//
+// Errors name the file, the object path and the field; nothing is half-built on failure.
+
+#include <string>
+
+#include "platform/Result.h"
+#include "platform/Scene.h"
+
+namespace kd {
+
+class Engine;
+
+class SceneLoader {
+public:
+    /// Scene and template names are plain file names: letters, digits, '_', '-' and '.'
+    /// (not leading), at most 100 characters.
+    static bool isSafeName(const std::string& name);
+    static std::string scenePath(const std::string& assetDir, const std::string& name);
+    static std::string templatePath(const std::string& assetDir, const std::string& name);
+
+    [[nodiscard]] static Result<ObjectTree> loadScene(Engine& engine, const std::string& name);
+    [[nodiscard]] static Result<ObjectTree> loadTemplate(Engine& engine, const std::string& name);
+    /// Builds objects from the text of a file; `label` names it in messages.
+    [[nodiscard]] static Result<ObjectTree> parse(Engine& engine, const std::string& text,
+                                                  const std::string& label);
+};
+
+}  // namespace kd

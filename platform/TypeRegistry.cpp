@@ -1,0 +1,89 @@
+#include "platform/TypeRegistry.h"
+
+#include "platform/GameObject.h"
+
+namespace kd {
+
+const TypeDesc* TypeDescOf<Ref<GameObject>>::get() {
+    static const TypeDesc d = [] {
+        TypeDesc t;
+        t.kind = FieldKind::ObjectRef;
+        t.name = "object reference";
+        t.assign = &detail::assignAs<Ref<GameObject>>;
+        t.getRef = [](const void* p) -> EngineObject* { return static_cast<const Ref<GameObject>*>(p)->get(); };
+        t.setRef = [](void* p, EngineObject* o) -> bool {
+            if (!o) {
+                static_cast<Ref<GameObject>*>(p)->reset();
+                return true;
+            }
+            auto* g = dynamic_cast<GameObject*>(o);
+            if (!g) return false;
+            *static_cast<Ref<GameObject>*>(p) = g;
+            return true;
+        };
+        return t;
+    }();
+    return &d;
+}
+
+const char* argKindName(ArgKind k) {
+    switch (k) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "int";
+        case ArgKind::Float: return "float";
+        case ArgKind::Bool: return "bool";
+        case ArgKind::Text: return "text";
+    }
+    return "?";
+}
+
+const FieldInfo* RecordType::findField(const std::string& n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const FieldInfo* ComponentType::findField(const std::string& n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const HandlerInfo* ComponentType::findHandler(const std::string& n) const {
+    for (auto& h : handlers)
+        if (h.name == n) return &h;
+    return nullptr;
+}
+
+const StaticInfo* ComponentType::findStatic(const std::string& n) const {
+    for (auto& s : statics)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry r;
+    return r;
+}
+
+const ComponentType* TypeRegistry::find(const std::string& name) const {
+    auto it = types_.find(name);
+    return it == types_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* TypeRegistry::find(std::type_index t) const {
+    auto it = byCpp_.find(t);
+    return it == byCpp_.end() ? nullptr : it->second;
+}
+
+ComponentType& TypeRegistry::addStaticHolder(const std::string& name) {
+    auto& slot = types_[name];
+    if (!slot) {
+        slot = std::make_unique<ComponentType>();
+        slot->name = name;
+        slot->isInstance = [](const Component&) { return false; };
+    }
+    return *slot;
+}
+
+}  // namespace kd
