@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "platform/Component.h"
+#include "platform/EventSystem.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/Templates.h"
@@ -52,6 +54,8 @@ Engine::Engine()
     : previous_(gCurrent), scene_(std::make_unique<Scene>(*this)),
       templates_(std::make_unique<Templates>(*this)) {
     gCurrent = this;
+    Input::reset();
+    EventSystem::reset();
 #ifdef KESTRALA_ASSET_DIR
     assetDir_ = KESTRALA_ASSET_DIR;
 #endif
@@ -88,6 +92,8 @@ void Engine::frame(double unscaledDt) {
     t.deltaTime = static_cast<float>(scaled);
     t.time += scaled;
 
+    Input::beginFrame();
+    EventSystem::processTouches();
     runHooks(FramePhase::Input);
     flushStarts();
 

@@ -331,30 +331,32 @@ private:
         if (!type) return fail(label_ + ": " + r.where + ".call: unknown component type \"" + typeName + "\"");
         const HandlerInfo* h = type->findHandler(handler);
         if (!h) return fail(label_ + ": " + r.where + ".call: no handler \"" + handler + "\" on " + typeName);
+        // Without "arg" the widget passes its own value (a slider's, a toggle's) when it has one.
         HandlerArg arg;
         auto a = v.find("arg");
-        switch (h->arg) {
-            case ArgKind::None:
-                if (a != v.end()) return fail(label_ + ": " + r.where + ".arg: " + c + " takes no argument");
-                break;
-            case ArgKind::Int:
-                if (a == v.end() || !a->is_number_integer())
-                    return fail(label_ + ": " + r.where + ".arg: " + c + " takes a whole number");
-                arg = a->get<int>();
-                break;
-            case ArgKind::Float:
-                if (a == v.end() || !a->is_number()) return fail(label_ + ": " + r.where + ".arg: " + c + " takes a number");
-                arg = a->get<float>();
-                break;
-            case ArgKind::Bool:
-                if (a == v.end() || !a->is_boolean())
-                    return fail(label_ + ": " + r.where + ".arg: " + c + " takes true or false");
-                arg = a->get<bool>();
-                break;
-            case ArgKind::Text:
-                if (a == v.end() || !a->is_string()) return fail(label_ + ": " + r.where + ".arg: " + c + " takes a text");
-                arg = a->get<std::string>();
-                break;
+        if (a != v.end()) {
+            bool okArg = true;
+            switch (h->arg) {
+                case ArgKind::None: okArg = false; break;
+                case ArgKind::Int:
+                    okArg = a->is_number_integer();
+                    if (okArg) arg = a->get<int>();
+                    break;
+                case ArgKind::Float:
+                    okArg = a->is_number();
+                    if (okArg) arg = a->get<float>();
+                    break;
+                case ArgKind::Bool:
+                    okArg = a->is_boolean();
+                    if (okArg) arg = a->get<bool>();
+                    break;
+                case ArgKind::Text:
+                    okArg = a->is_string();
+                    if (okArg) arg = a->get<std::string>();
+                    break;
+            }
+            if (!okArg)
+                return fail(label_ + ": " + r.where + ".arg: " + c + " takes " + argKindName(h->arg));
         }
         if (tgt && !tgt->getComponent(*type))
             return fail(label_ + ": " + r.where + ".target: \"" + tgt->path() + "\" has no " + typeName);

@@ -1,6 +1,7 @@
 #include "platform/TypeRegistry.h"
 
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 
 namespace kd {
 
@@ -24,6 +25,25 @@ const TypeDesc* TypeDescOf<Ref<GameObject>>::get() {
         return t;
     }();
     return &d;
+}
+
+bool invoke(const HandlerBinding& b, const HandlerArg& dynamicArg) {
+    GameObject* g = b.target.get();
+    const ComponentType* type = TypeRegistry::instance().find(b.typeName);
+    if (!g || !type) {
+        Log::warning("handler " + b.typeName + "." + b.handler + " not called: its target is gone");
+        return false;
+    }
+    Component* c = g->getComponent(*type);
+    const HandlerInfo* h = type->findHandler(b.handler);
+    if (!c || !h) {
+        Log::warning("handler " + b.typeName + "." + b.handler + " not called: " + g->path() + " has no " + b.typeName);
+        return false;
+    }
+    HandlerArg arg = b.arg;
+    if (std::holds_alternative<std::monostate>(arg)) arg = dynamicArg;
+    h->call(*c, arg);
+    return true;
 }
 
 const char* argKindName(ArgKind k) {

@@ -85,6 +85,11 @@ struct HandlerBinding {
     HandlerArg arg;
 };
 
+/// Calls a bound handler. A binding without an argument passes `dynamicArg` (a slider's value,
+/// a toggle's state) when the handler takes one of that kind. Returns false, with a log line,
+/// when the target or its component is gone.
+bool invoke(const HandlerBinding& b, const HandlerArg& dynamicArg = {});
+
 struct HandlerInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -287,10 +292,13 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& t) : type_(t) {}
 
-    template <class M>
-    TypeBuilder& field(const std::string& name, M T::*member) {
-        type_.fields.push_back({name, TypeDescOf<M>::get(),
-                                [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }});
+    /// A member of T or of one of its bases.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(const std::string& name, M B::*member) {
+        type_.fields.push_back({name, TypeDescOf<M>::get(), [member](void* o) -> void* {
+                                    return &(static_cast<B*>(static_cast<T*>(o))->*member);
+                                }});
         return *this;
     }
     /// A field reached through accessor code, e.g. a member of a base class.

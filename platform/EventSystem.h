@@ -1,0 +1,40 @@
+#pragma once
+// Routes pointer presses to widgets. A press and its release reach the same widget; the release
+// is a click when it happens over that widget. Fingers find their widget by hit-testing (the
+// interface layer registers a picker); scripts and tests name the widget directly and take the
+// same path from there.
+
+#include <functional>
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace kd {
+
+class GameObject;
+class Selectable;
+
+class EventSystem {
+public:
+    /// The topmost interactable widget under a screen point, or null.
+    using Picker = std::function<Selectable*(Vec2 pixels)>;
+    static void setPicker(Picker p);
+
+    /// Pointer down on the first widget of `target` (the object itself, else its children).
+    static bool pointerDown(GameObject& target, int pointerId = 0, Vec2 pixels = {});
+    /// Release of pointer `pointerId`; `overTarget` says whether it is still over its widget.
+    static bool pointerUp(int pointerId = 0, Vec2 pixels = {}, bool overTarget = true);
+    /// Both, as a tap.
+    static bool click(GameObject& target);
+
+    /// Turns this frame's touches into presses and releases (the engine calls it each frame).
+    static void processTouches();
+    /// The widget a pointer is holding, or null.
+    static Selectable* pressedBy(int pointerId);
+    static void reset();
+};
+
+/// The widget a press on `target` reaches: its own first selectable, else its children's.
+Selectable* findSelectable(GameObject& target);
+
+}  // namespace kd

@@ -1,0 +1,51 @@
+#pragma once
+// Input state as components read it: touches, keys, the accelerometer and the screen size.
+// Backends (the window, the script runner) feed events; they take effect at the start of the next
+// frame, so every component of a frame sees the same state.
+
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace kd {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       ///< pixels, origin bottom left
+    Vec2 deltaPosition;  ///< pixels moved since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // ---- read by the game ----
+    static int touchCount();
+    static const Touch& getTouch(int index);  ///< 0 <= index < touchCount()
+    static const std::vector<Touch>& touches();
+    /// Keys by name ("up", "space", "escape", "a", ...): held, went down or up this frame.
+    static bool getKey(const std::string& name);
+    static bool getKeyDown(const std::string& name);
+    static bool getKeyUp(const std::string& name);
+    /// The device's acceleration in g (a phone held flat and still reads 0, 0, -1).
+    static Vec3 acceleration();
+    static int screenWidth();
+    static int screenHeight();
+
+    // ---- fed by backends ----
+    static void touchDown(int fingerId, Vec2 pixels);
+    static void touchMove(int fingerId, Vec2 pixels);
+    static void touchUp(int fingerId, Vec2 pixels);
+    static void keyDown(const std::string& name);
+    static void keyUp(const std::string& name);
+    static void setAcceleration(Vec3 g);
+    static void setScreenSize(int width, int height);
+    /// Applies the events fed since the last frame (the engine calls it first in a frame).
+    static void beginFrame();
+    /// Forgets every touch and key (a new engine starts clean).
+    static void reset();
+};
+
+}  // namespace kd

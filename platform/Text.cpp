@@ -1,0 +1,15 @@
+#include "platform/Text.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace kd {
+
+KD_COMPONENT(Text) {
+    t.field("text", &Text::text);
+    t.field("color", &Text::color);
+    t.field("fontSize", &Text::fontSize);
+    t.field("alignment", &Text::alignment);
+    t.field("bold", &Text::bold);
+}
+
+}  // namespace kd

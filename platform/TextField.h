@@ -1,0 +1,37 @@
+#pragma once
+// A one-line text input. Ending the edit (return key, focus lost, a script's `type`) fires the
+// edit-end handlers with the text.
+
+#include <string>
+#include <vector>
+
+#include "platform/Selectable.h"
+#include "platform/TypeRegistry.h"
+
+namespace kd {
+
+class TextField : public Selectable {
+public:
+    int characterLimit = 0;  ///< 0: no limit; counted in characters, not bytes
+    std::vector<HandlerBinding> onValueChanged;
+    std::vector<HandlerBinding> onEndEdit;
+
+    const std::string& text() const { return text_; }
+    /// Sets the text (cut to the limit) and fires the value-changed handlers when it changed.
+    void setText(const std::string& t);
+    /// Ends the edit: fires the edit-end handlers with the current text.
+    void endEdit();
+    bool focused() const { return focused_; }
+
+    void pointerUp(int pointerId, Vec2 pixels, bool inside) override;
+
+private:
+    std::string text_;
+    bool focused_ = false;
+    friend struct TextFieldAccess;
+};
+
+/// `s` cut to at most `limit` UTF-8 characters (never inside a character).
+std::string truncateUtf8(const std::string& s, int limit);
+
+}  // namespace kd

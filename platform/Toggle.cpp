@@ -1,0 +1,40 @@
+#include "platform/Toggle.h"
+
+#include "platform/GameObject.h"
+
+namespace kd {
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    if (GameObject* g = graphic.get()) g->setActive(on);
+}
+
+void Toggle::setIsOn(bool on) {
+    if (on == isOn_) return;
+    setIsOnWithoutNotify(on);
+    auto bindings = onValueChanged;
+    for (auto& b : bindings) invoke(b, isOn_);
+}
+
+void Toggle::pointerUp(int pointerId, Vec2 pixels, bool inside) {
+    if (!pressed_) return;
+    Selectable::pointerUp(pointerId, pixels, inside);
+    if (inside && interactable && isActiveAndEnabled()) setIsOn(!isOn_);
+}
+
+void Toggle::onEnable() {
+    if (GameObject* g = graphic.get()) g->setActive(isOn_);
+}
+
+struct ToggleAccess {
+    static bool* isOn(Toggle& t) { return &t.isOn_; }
+};
+
+KD_COMPONENT(Toggle) {
+    t.field("interactable", &Toggle::interactable);
+    t.fieldAt<bool>("isOn", &ToggleAccess::isOn);
+    t.field("graphic", &Toggle::graphic);
+    t.field("onValueChanged", &Toggle::onValueChanged);
+}
+
+}  // namespace kd
