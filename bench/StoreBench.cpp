@@ -55,7 +55,8 @@ public:
     BareDb(const fs::path& file, int64_t sync) {
         sqlite3_open(file.c_str(), &db_);
         sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, sync == kFull ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
+        sqlite3_exec(db_,
+                     sync == kFull ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
                      nullptr, nullptr, nullptr);
         const std::string ckpt =
             "PRAGMA wal_autocheckpoint = " + std::to_string(kd::kSaveWalCheckpointPages);
@@ -64,7 +65,8 @@ public:
                      "CREATE TABLE saved (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
                      "value NOT NULL) WITHOUT ROWID",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO saved (key, kind, value) VALUES (?1, ?2, ?3)",
+        sqlite3_prepare_v3(db_,
+                           "INSERT OR REPLACE INTO saved (key, kind, value) VALUES (?1, ?2, ?3)",
                            -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
     }
     ~BareDb() {
@@ -163,7 +165,11 @@ void BM_BareWriteTail(benchmark::State& state) {
     BareDb db(dir.path() / "bare.db", state.range(0));
     measureTail(state, [&](int32_t v) { db.write(v); });
 }
-BENCHMARK(BM_BareWriteTail)->ArgName("sync")->Arg(kNormal)->Arg(kFull)->Iterations(3000)
+BENCHMARK(BM_BareWriteTail)
+    ->ArgName("sync")
+    ->Arg(kNormal)
+    ->Arg(kFull)
+    ->Iterations(3000)
     ->UseManualTime();
 
 void BM_StoreSetIntTail(benchmark::State& state) {

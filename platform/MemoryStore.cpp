@@ -24,7 +24,9 @@ std::string MemoryStore::getText(std::string_view key, std::string_view def) con
     return v && v->kind == SavedKind::Text ? v->text : std::string(def);
 }
 
-bool MemoryStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool MemoryStore::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 std::optional<SavedKind> MemoryStore::kindOf(std::string_view key) const {
     const SavedValue* v = find(key);
@@ -116,6 +118,8 @@ bool MemoryStore::batch(const std::function<void()>& writes) {
     return ok;
 }
 
-std::unique_ptr<SavedStore> makeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<SavedStore> makeMemoryStore() {
+    return std::make_unique<MemoryStore>();
+}
 
 }  // namespace kd

@@ -9,7 +9,9 @@ std::unique_ptr<SavedStore>& current() {
 }
 }  // namespace
 
-SavedStore& savedStore() { return *current(); }
+SavedStore& savedStore() {
+    return *current();
+}
 
 std::unique_ptr<SavedStore> installSavedStore(std::unique_ptr<SavedStore> store) {
     // The store is never null: installing nothing installs an empty in-memory store.

@@ -32,6 +32,13 @@ public:
     /// Runs `writes` so that every set* call made inside it lands together or not at all.
     /// Nested batches join the outer one. Returns false when the batch could not be committed
     /// (nothing of it is then stored, in memory or on disk).
+    ///
+    /// `writes` runs exactly once and its reads see its own writes. An exception thrown inside
+    /// rolls the batch back and is rethrown; thrown inside a nested batch it dooms the outer one
+    /// too, even when caught in between (the outer call then returns false).
+    ///
+    /// Outside a batch, a write the disk refuses is logged with its key and not kept: reads go
+    /// on returning the old value, so what the game shows is what is saved.
     virtual bool batch(const std::function<void()>& writes) = 0;
 
     /// The kind a key was written as, or nothing when absent.

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "platform/Log.h"
 #include "platform/MemoryStore.h"
 
 namespace kd {
@@ -63,8 +63,17 @@ bool queryInt(sqlite3* db, const char* sql, int64_t& out) {
     return true;
 }
 
+std::string queryText(sqlite3* db, const char* sql) {
+    Stmt s = prepare(db, sql);
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return "";
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    return t ? t : "";
+}
+
 /// An empty string_view may have a null data pointer, which SQLite would bind as NULL.
-const char* textData(std::string_view s) { return s.data() ? s.data() : ""; }
+const char* textData(std::string_view s) {
+    return s.data() ? s.data() : "";
+}
 
 class LockFile {
 public:
@@ -153,7 +162,13 @@ Check checkFile(sqlite3* db) {
         if (rc != SQLITE_ROW) return failure(db, "integrity check failed");
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         const std::string result = first ? first : "";
-        if (result != "ok") return {Verdict::Broken, "integrity check: " + result, 0};
+        if (result != "ok") {
+            // The report can run to many lines; the player gets its first, the log all of it.
+            Log::warning("saved store: integrity check of the saved game:\n" + result);
+            std::string line = result.substr(0, result.find('\n'));
+            if (line.size() > 120) line = line.substr(0, 117) + "...";
+            return {Verdict::Broken, "integrity check: " + line, 0};
+        }
     }
 
     if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) {
@@ -199,8 +214,8 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, target + suffix, ec);
         if (ec) {
-            error = "Cannot move the unreadable saved game " + from.string() + " aside: " +
-                    ec.message();
+            error = "Cannot move the unreadable saved game " + from.string() +
+                    " aside: " + ec.message();
             return std::nullopt;
         }
     }
@@ -285,8 +300,8 @@ public:
                                   number >= std::numeric_limits<int32_t>::min() &&
                                   number <= std::numeric_limits<int32_t>::max();
             if (isNumber) {
-                load(std::move(key), SavedValue{static_cast<SavedKind>(kind),
-                                                static_cast<int32_t>(number), {}});
+                load(std::move(key),
+                     SavedValue{static_cast<SavedKind>(kind), static_cast<int32_t>(number), {}});
             } else if (kind == static_cast<int>(SavedKind::Text) && type == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
                 load(std::move(key),
@@ -294,8 +309,8 @@ public:
                                 std::string(text ? text : "",
                                             static_cast<size_t>(sqlite3_column_bytes(row, 2)))});
             } else {
-                std::cerr << "saved store: ignoring \"" << key << "\": kind " << kind
-                          << " with a value of SQLite type " << type << "\n";
+                Log::warning("saved store: ignoring \"" + key + "\": kind " + std::to_string(kind) +
+                             " with a value of SQLite type " + std::to_string(type));
             }
         }
         if (rc != SQLITE_DONE) {
@@ -310,12 +325,13 @@ protected:
         sqlite3* db = db_.get();
         if (inBatch() && sqlite3_get_autocommit(db)) {
             // SQLite ended the transaction after an error; writing now would autocommit alone.
-            std::cerr << "saved store: not saving \"" << key << "\": the batch was lost\n";
+            Log::error("saved store: not saving \"" + std::string(key) + "\": the batch was lost");
             return false;
         }
         constexpr size_t maxBytes = std::numeric_limits<int>::max();
         if (key.size() > maxBytes || value.text.size() > maxBytes) {
-            std::cerr << "saved store: not saving \"" << key.substr(0, 64) << "\": too long\n";
+            Log::error("saved store: not saving \"" + std::string(key.substr(0, 64)) +
+                       "\": too long");
             return false;
         }
         sqlite3_stmt* s = upsert_.get();
@@ -330,8 +346,8 @@ protected:
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-            std::cerr << "saved store: could not save \"" << key << "\": " << sqlite3_errstr(rc)
-                      << " (" << sqlite3_errmsg(db) << ")\n";
+            Log::error("saved store: could not save \"" + std::string(key) +
+                       "\": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db) + ")");
             return false;
         }
         return true;
@@ -348,8 +364,8 @@ private:
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc == SQLITE_DONE) return true;
-        std::cerr << "saved store: could not " << what << ": " << sqlite3_errstr(rc) << " ("
-                  << sqlite3_errmsg(db_.get()) << ")\n";
+        Log::error(std::string("saved store: could not ") + what + ": " + sqlite3_errstr(rc) +
+                   " (" + sqlite3_errmsg(db_.get()) + ")");
         return false;
     }
 
@@ -359,10 +375,16 @@ private:
     Stmt upsert_, begin_, commit_, rollback_;
 };
 
+void setCheckingMode(sqlite3* db, bool on) {
+    int flag = on ? 1 : 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+}
+
 Db openConnection(const fs::path& file, std::string& error) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
         error = "Cannot open the saved game " + file.string() + ": " +
@@ -371,6 +393,10 @@ Db openConnection(const fs::path& file, std::string& error) {
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must leave it and its WAL exactly as they were:
+    // SQLite would otherwise checkpoint on close and delete the WAL, and a file we refuse or keep
+    // aside should keep its last writes for whoever looks at it.
+    setCheckingMode(raw, true);
     return db;
 }
 
@@ -417,11 +443,12 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
         const std::string line = "The saved game could not be read (" + check.why +
                                  "); it was kept as " + keptAs->string() +
                                  " and a new saved game was started.";
-        std::cerr << "saved store: " << line << "\n";
+        Log::warning("saved store: " + line);
         result.notices.push_back(line);
     }
     switch (check.verdict) {
         case Verdict::Usable:
+            setCheckingMode(db.get(), false);
             break;
         case Verdict::Newer:
             result.error = "The saved game in " + file.string() +
@@ -444,20 +471,23 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
     // cut can drop the commits made since the last checkpoint (at most kSaveWalCheckpointPages
     // writes; the OS usually writes them out within seconds anyway), and a batch drops whole.
     // FULL adds an fsync to every write. Measured on the development disk (bench/StoreBench.cpp,
-    // writes 1 ms apart): NORMAL p50 33 us, p99 1.6 ms, max 2.9 ms (the checkpoints); FULL p50
-    // 226 us, p99 0.5 ms, max 13 ms; mean 57 us against 246 us. Writes come from the 60 fps frame
-    // thread, once a frame while a slider is dragged, and phone flash syncs slower than this disk:
-    // a hitch risk on every write is worse for the player than losing the last seconds of progress
-    // on a power cut.
-    if (!exec(db.get(), "PRAGMA journal_mode = WAL")) {
-        std::cerr << "saved store: WAL journal unavailable (" << sqlite3_errmsg(db.get())
-                  << "); using the default journal\n";
+    // single writes 1 ms apart, three runs): NORMAL p50 33-40 us, p99 1.6-1.8 ms (the checkpoint
+    // every kSaveWalCheckpointPages writes), max 2.5-2.9 ms; FULL p50 230-280 us, p99 0.5 ms,
+    // max 4-13 ms; mean 60 us against 250-290 us (back to back: 26 us against 142 us). Writes
+    // come from the 60 fps frame thread, once a frame while a slider is dragged, and phone flash
+    // syncs slower than this disk: FULL's sync on every write and its worse worst case cost more
+    // than the last seconds of progress lost on a power cut.
+    if (const std::string mode = queryText(db.get(), "PRAGMA journal_mode = WAL"); mode != "wal") {
+        Log::warning("saved store: WAL journal unavailable here, using \"" + mode + "\" (" +
+                     sqlite3_errmsg(db.get()) + ")");
     }
     exec(db.get(), "PRAGMA synchronous = NORMAL");
-    exec(db.get(), ("PRAGMA wal_autocheckpoint = " + std::to_string(kSaveWalCheckpointPages)).c_str());
+    exec(db.get(),
+         ("PRAGMA wal_autocheckpoint = " + std::to_string(kSaveWalCheckpointPages)).c_str());
     if (!migrate(db.get(), check.version, result.error)) return result;
 
-    Stmt upsert = prepare(db.get(), "INSERT OR REPLACE INTO saved (key, kind, value) VALUES (?1, ?2, ?3)");
+    Stmt upsert =
+        prepare(db.get(), "INSERT OR REPLACE INTO saved (key, kind, value) VALUES (?1, ?2, ?3)");
     Stmt begin = prepare(db.get(), "BEGIN IMMEDIATE");
     Stmt commit = prepare(db.get(), "COMMIT");
     Stmt rollback = prepare(db.get(), "ROLLBACK");
@@ -465,9 +495,9 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
         result.error = std::string("Cannot prepare the saved game: ") + sqlite3_errmsg(db.get());
         return result;
     }
-    auto store = std::make_unique<SqliteStore>(std::move(*lock), std::move(db), std::move(upsert),
-                                               std::move(begin), std::move(commit),
-                                               std::move(rollback));
+    auto store =
+        std::make_unique<SqliteStore>(std::move(*lock), std::move(db), std::move(upsert),
+                                      std::move(begin), std::move(commit), std::move(rollback));
     if (!store->loadAll(result.error)) return result;
     result.store = std::move(store);
     return result;

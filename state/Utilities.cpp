@@ -20,11 +20,17 @@ void storeMoney(int64_t balance) {
 
 }  // namespace
 
-int Utilities::GetMoney() { return kd::savedStore().getInt(kMoneyKey, DefaultMoney); }
+int Utilities::GetMoney() {
+    return kd::savedStore().getInt(kMoneyKey, DefaultMoney);
+}
 
-void Utilities::AddMoney(int amount) { storeMoney(int64_t{GetMoney()} + amount); }
+void Utilities::AddMoney(int amount) {
+    storeMoney(int64_t{GetMoney()} + amount);
+}
 
-void Utilities::RemoveMoney(int amount) { storeMoney(int64_t{GetMoney()} - amount); }
+void Utilities::RemoveMoney(int amount) {
+    storeMoney(int64_t{GetMoney()} - amount);
+}
 
 bool Utilities::GetLockState(const std::string& prefsKey) {
     return kd::savedStore().getInt(prefsKey, 0) != 0;

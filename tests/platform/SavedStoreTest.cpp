@@ -1,8 +1,6 @@
 // The saved store's semantics, run against both the in-memory and the SQLite store. For the SQLite
 // store every check runs twice: on the open store and again after closing and reopening it.
 
-#include "platform/SavedStore.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/MemoryStore.h"
+#include "platform/SavedStore.h"
 #include "platform/SqliteStore.h"
 #include "tests/platform/TempDir.h"
 
@@ -82,8 +81,12 @@ public:
 };
 TYPED_TEST_SUITE(SavedStoreTest, Backends, BackendNames);
 
-uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
-float fromBits(uint32_t b) { return std::bit_cast<float>(b); }
+uint32_t bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+float fromBits(uint32_t b) {
+    return std::bit_cast<float>(b);
+}
 
 using Value = std::variant<int32_t, float, std::string>;
 
@@ -170,7 +173,11 @@ TYPED_TEST(SavedStoreTest, EveryValueReadsBackExactly) {
         {"", Value{int32_t{7}}, "the empty key"},
         {std::string("k\0ey", 4), Value{int32_t{8}}, "a key with a NUL is its own key"},
         {"k", Value{int32_t{9}}, "not confused with the key above"},
-        {"_PrizeGivenPlate_\xc5\x9e" "34", Value{std::string("\xc5\x9e" "34")}, "UTF-8 key"},
+        {"_PrizeGivenPlate_\xc5\x9e"
+         "34",
+         Value{std::string("\xc5\x9e"
+                           "34")},
+         "UTF-8 key"},
     };
     for (const Entry& e : entries) write(this->store(), e.key, e.value);
     this->checkLiveAndReopened([&] {
@@ -211,8 +218,8 @@ TYPED_TEST(SavedStoreTest, KeysAreCaseSensitive) {
 TYPED_TEST(SavedStoreTest, TheLastWriteSetsTheKind) {
     // Each step overwrites the key with another kind; only the last one reads back.
     const std::vector<Value> steps = {Value{int32_t{5}}, Value{std::string("five")},
-                                      Value{5.5f}, Value{int32_t{6}}, Value{1.0f},
-                                      Value{std::string()}};
+                                      Value{5.5f},       Value{int32_t{6}},
+                                      Value{1.0f},       Value{std::string()}};
     for (const Value& v : steps) {
         write(this->store(), "x", v);
         this->checkLiveAndReopened([&] { expectHolds(this->store(), "x", v); });
@@ -255,8 +262,8 @@ TYPED_TEST(SavedStoreTest, AnExceptionInABatchRollsEverythingBackAndIsRethrown) 
     s.setText("mixed", "text");
     EXPECT_THROW(s.batch([&] {
         s.setInt("money", 18500);
-        s.setInt("money", 17000);  // the same key twice: the first old value must come back
-        s.setInt("j_3", 1);        // a key that did not exist must disappear again
+        s.setInt("money", 17000);   // the same key twice: the first old value must come back
+        s.setInt("j_3", 1);         // a key that did not exist must disappear again
         s.setFloat("mixed", 2.0f);  // a kind change must be undone too
         throw std::runtime_error("shop failed");
     }),

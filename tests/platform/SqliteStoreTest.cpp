@@ -1,8 +1,6 @@
 // What only the on-disk store has: the file, crash safety, bad and newer files, the folder lock,
 // migrations, bad rows and SQLite refusing a write. The shared semantics are in SavedStoreTest.
 
-#include "platform/SqliteStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -20,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
+#include "platform/SqliteStore.h"
 #include "tests/platform/TempDir.h"
 
 namespace kd {
@@ -56,6 +56,12 @@ public:
         return out;
     }
     int64_t number(const std::string& sql) { return std::stoll(text(sql)); }
+    /// Leaves the WAL in place, uncheckpointed, when this connection closes.
+    void keepWalOnClose() {
+        int one = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &one);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -143,7 +149,7 @@ TEST(SqliteStoreTest, DefaultDataDirFollowsXdgDataHome) {
     const Case cases[] = {
         {"/srv/data", "/srv/data/kestrala"},
         {nullptr, "/home/player/.local/share/kestrala"},
-        {"", "/home/player/.local/share/kestrala"},               // empty counts as unset
+        {"", "/home/player/.local/share/kestrala"},              // empty counts as unset
         {"relative/dir", "/home/player/.local/share/kestrala"},  // only absolute paths count
     };
     auto saved = [](const char* name) -> std::optional<std::string> {
@@ -269,8 +275,8 @@ TEST(SqliteStoreTest, AFileThatIsNotAValidSaveIsKeptAsideAndAFreshSaveStarts) {
              writeFile(dir / kSaveFileName, bytes);
          },
          true},
-        {"a text file", [](const fs::path& dir) { writeFile(dir / kSaveFileName, "money=17500\n"); },
-         false},
+        {"a text file",
+         [](const fs::path& dir) { writeFile(dir / kSaveFileName, "money=17500\n"); }, false},
         {"a save cut in half",
          [](const fs::path& dir) {
              makeFullStore(dir);
@@ -296,8 +302,9 @@ TEST(SqliteStoreTest, AFileThatIsNotAValidSaveIsKeptAsideAndAFreshSaveStarts) {
          [](const fs::path& dir) {
              fs::create_directories(dir);
              RawDb raw(dir / kSaveFileName);
-             raw.exec("CREATE TABLE scores(name TEXT, points INTEGER);"
-                      "INSERT INTO scores VALUES('x', 1); PRAGMA user_version = 99;");
+             raw.exec(
+                 "CREATE TABLE scores(name TEXT, points INTEGER);"
+                 "INSERT INTO scores VALUES('x', 1); PRAGMA user_version = 99;");
          },
          false},
         {"our mark but no table",
@@ -323,11 +330,16 @@ TEST(SqliteStoreTest, AFileThatIsNotAValidSaveIsKeptAsideAndAFreshSaveStarts) {
         EXPECT_NE(r.notices[0].find("kept as"), std::string::npos) << r.notices[0];
         EXPECT_EQ(r.notices[0].find('\n'), std::string::npos) << "one line";
 
+        // Kept as it was, with its WAL (and the WAL's index, when SQLite made one).
         const auto kept = namesIn(dir.path(), ".broken-");
-        ASSERT_EQ(kept.size(), c.withWal ? 2u : 1u);
-        EXPECT_EQ(readFile(dir.path() / kept[0]), badBytes) << "kept as it was";
+        ASSERT_FALSE(kept.empty());
+        const std::string keptMain = kept[0];  // sorts before its -shm and -wal
+        EXPECT_EQ(readFile(dir.path() / keptMain), badBytes);
+        for (const std::string& k : kept) {
+            EXPECT_TRUE(k == keptMain || k == keptMain + "-wal" || k == keptMain + "-shm") << k;
+        }
         if (c.withWal) {
-            EXPECT_EQ(kept[1], kept[0] + "-wal");
+            EXPECT_EQ(readFile(dir.path() / (keptMain + "-wal")), "junk wal");
         }
 
         // A fresh, working save.
@@ -346,12 +358,17 @@ TEST(SqliteStoreTest, ASaveFromANewerVersionIsRefusedAndLeftUntouched) {
     fs::create_directories(dir.path());
     {
         RawDb raw(dir.path() / kSaveFileName);
-        raw.exec("PRAGMA application_id = " + std::to_string(kSaveApplicationId) +
+        raw.exec("PRAGMA journal_mode = WAL; PRAGMA application_id = " +
+                 std::to_string(kSaveApplicationId) +
                  "; PRAGMA user_version = " + std::to_string(kSaveSchemaVersion + 1) +
                  "; CREATE TABLE saved2(key TEXT PRIMARY KEY, v ANY); "
                  "INSERT INTO saved2 VALUES('money', 99999);");
+        raw.keepWalOnClose();  // its latest writes still in the WAL, as after a crash
     }
+    const fs::path wal = dir.path() / (std::string(kSaveFileName) + "-wal");
+    ASSERT_TRUE(fs::exists(wal));
     const std::string before = readFile(dir.path() / kSaveFileName);
+    const std::string walBefore = readFile(wal);
 
     for (int attempt = 0; attempt < 2; ++attempt) {  // the second sees the same, not "in use"
         StoreOpenResult r = openSqliteStore(dir.path());
@@ -361,6 +378,7 @@ TEST(SqliteStoreTest, ASaveFromANewerVersionIsRefusedAndLeftUntouched) {
             << r.error;
     }
     EXPECT_EQ(readFile(dir.path() / kSaveFileName), before);
+    EXPECT_EQ(readFile(wal), walBefore);
     EXPECT_TRUE(namesIn(dir.path(), "broken").empty());
 }
 
@@ -392,18 +410,19 @@ TEST(SqliteStoreTest, RowsThatMakeNoSenseAreSkippedAndTheRestLoads) {
         RawDb raw(dir.path() / kSaveFileName);
         raw.exec(
             "INSERT INTO saved VALUES"
-            " ('badkind', 9, 1),"        // unknown kind
-            " ('intastext', 1, 'x'),"    // int kind, text value
+            " ('badkind', 9, 1),"             // unknown kind
+            " ('intastext', 1, 'x'),"         // int kind, text value
             " ('toobig', 1, 1099511627776),"  // beyond int32
-            " ('floatreal', 2, 1.5),"    // float kind must hold its bits as an integer
-            " ('textasint', 3, 5),"      // text kind, integer value
-            " ('blobtext', 3, x'00ff')"  // text kind, blob value
+            " ('floatreal', 2, 1.5),"         // float kind must hold its bits as an integer
+            " ('textasint', 3, 5),"           // text kind, integer value
+            " ('blobtext', 3, x'00ff')"       // text kind, blob value
         );
     }
     auto store = openClean(dir.path());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getInt("money", 0), 500);
-    for (const char* key : {"badkind", "intastext", "toobig", "floatreal", "textasint", "blobtext"}) {
+    for (const char* key :
+         {"badkind", "intastext", "toobig", "floatreal", "textasint", "blobtext"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(store->hasKey(key));
         EXPECT_EQ(store->getInt(key, -7), -7);
@@ -462,15 +481,19 @@ TEST(SqliteStoreTest, AWriteSqliteRefusesIsLoggedAndLeavesMemoryMatchingDisk) {
     auto store = openClean(dir.path());
     ASSERT_NE(store, nullptr);
 
-    ::testing::internal::CaptureStderr();
+    const size_t logFrom = Log::lines().size();
     store->setInt("poison", 1);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("\"poison\""), std::string::npos) << log;
+    EXPECT_TRUE(std::any_of(Log::lines().begin() + static_cast<std::ptrdiff_t>(logFrom),
+                            Log::lines().end(),
+                            [](const std::string& l) {
+                                return l.find("\"poison\"") != std::string::npos &&
+                                       l.find("refused for the test") != std::string::npos;
+                            }))
+        << "the log names the key and SQLite's reason";
     EXPECT_FALSE(store->hasKey("poison"));
 
     // One refused write sinks its whole batch, in memory and on disk.
     int runs = 0;
-    ::testing::internal::CaptureStderr();
     const bool ok = store->batch([&] {
         ++runs;
         store->setInt("money", 50);
@@ -478,7 +501,6 @@ TEST(SqliteStoreTest, AWriteSqliteRefusesIsLoggedAndLeavesMemoryMatchingDisk) {
         store->setInt("j_1", 1);
         EXPECT_EQ(store->getInt("j_1", 0), 1);  // still reads its own writes
     });
-    ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_EQ(runs, 1);
     auto expectUnchanged = [](SavedStore& s) {
@@ -503,7 +525,6 @@ TEST(SqliteStoreTest, WhileAnOutsideToolLocksTheFileWritesFailCleanlyThenResume)
 
     RawDb outside(dir.path() / kSaveFileName);
     outside.exec("BEGIN IMMEDIATE");
-    ::testing::internal::CaptureStderr();
     store->setInt("money", 5);
     int runs = 0;
     const bool ok = store->batch([&] {
@@ -511,7 +532,6 @@ TEST(SqliteStoreTest, WhileAnOutsideToolLocksTheFileWritesFailCleanlyThenResume)
         store->setInt("money", 6);
         store->setInt("j_2", 1);
     });
-    ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(store->getInt("money", 0), 100);

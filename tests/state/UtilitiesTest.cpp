@@ -1,13 +1,12 @@
 // The wallet and lock checks of Utilities, on a fresh in-memory store per test.
 
-#include "state/Utilities.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
 #include "platform/SavedStore.h"
+#include "state/Utilities.h"
 
 namespace {
 
