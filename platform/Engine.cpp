@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,17 @@ namespace kd {
 namespace {
 Engine* gCurrent = nullptr;
 constexpr double kWaitEpsilon = 1e-9;  // absorbs rounding of summed frame times
+
+// A wait of 0.1f means 0.1 s, not the float's 0.100000001 (which would cost a whole extra frame
+// at 60 frames a second): take the shortest decimal that reads back as the same float.
+double decimalSeconds(double fromFloat) {
+    float f = static_cast<float>(fromFloat);
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    double d = fromFloat;
+    std::from_chars(buf, end, d);
+    return d;
+}
 }  // namespace
 
 struct Engine::RoutineEntry {
@@ -41,8 +53,10 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     Engine* e = Engine::currentOrNull();
     const GameTime* t = e ? &e->clock() : nullptr;
     switch (kind) {
-        case Routine::WaitKind::ScaledSeconds: p.until = (t ? t->time : 0) + amount; break;
-        case Routine::WaitKind::UnscaledSeconds: p.until = (t ? t->unscaledTime : 0) + amount; break;
+        case Routine::WaitKind::ScaledSeconds: p.until = (t ? t->time : 0) + decimalSeconds(amount); break;
+        case Routine::WaitKind::UnscaledSeconds:
+            p.until = (t ? t->unscaledTime : 0) + decimalSeconds(amount);
+            break;
         default: p.until = 0; break;
     }
     p.frameRequested = t ? t->frameCount : 0;
@@ -355,7 +369,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
 void Engine::destroy(GameObject* obj, float delay) {
     if (!obj || obj->isDestroyed()) return;
     if (delay > 0) {
-        delayedDestroys_.push_back({obj, time_.time + delay});
+        delayedDestroys_.push_back({obj, time_.time + decimalSeconds(delay)});
         return;
     }
     if (!obj->scene()) {

@@ -38,43 +38,54 @@ void GameObject::setSceneRecursive(Scene* s) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
+    std::vector<GameObject*> changed;
+    markActive(parentActive, changed);
+    fireActivation(changed);
+}
+
+void GameObject::markActive(bool parentActive, std::vector<GameObject*>& changed) {
+    // The whole subtree takes its new state before any hook runs, so an onCreate or onEnable
+    // finds its children (and, for a new scene, the other objects) already active.
     bool now = activeSelf_ && parentActive && !destroyRequested_;
-    if (now == activeInHierarchy_) {
-        // Children may still differ when their own parents changed (re-parenting).
-        for (size_t i = 0; i < transform_.children().size(); ++i)
-            transform_.children()[i]->refreshActive(now);
-        return;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        changed.push_back(this);
     }
-    activeInHierarchy_ = now;
+    // Children may differ even when this object did not change (re-parenting).
+    for (GameObject* k : transform_.children()) k->markActive(now, changed);
+}
+
+void GameObject::fireActivation(const std::vector<GameObject*>& changed) {
     Engine* engine = Engine::currentOrNull();
-    if (now) {
-        // Hooks may add components or change activation; re-check at each step.
-        for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
-            Component* c = components_[i].get();
-            if (c->destroyRequested_) continue;
-            if (!c->created_) {
-                c->created_ = true;
-                c->onCreate();
+    // Parents before children, in tree order. A hook may change activation again: each object
+    // acts on the state it has when its turn comes, and the steps below are idempotent.
+    for (GameObject* g : changed) {
+        if (g->activeInHierarchy_) {
+            // Hooks may add components or change activation; re-check at each step.
+            for (size_t i = 0; i < g->components_.size() && g->activeInHierarchy_; ++i) {
+                Component* c = g->components_[i].get();
+                if (c->destroyRequested_) continue;
+                if (!c->created_) {
+                    c->created_ = true;
+                    c->onCreate();
+                }
+                if (g->activeInHierarchy_ && c->enabled_ && !c->live_) {
+                    c->live_ = true;
+                    c->onEnable();
+                    if (engine && !c->started_) engine->queueStart(*c);
+                }
             }
-            if (activeInHierarchy_ && c->enabled_ && !c->live_) {
-                c->live_ = true;
-                c->onEnable();
-                if (engine && !c->started_) engine->queueStart(*c);
-            }
-        }
-    } else {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i].get();
-            if (engine) engine->stopRoutines(*c);
-            if (c->live_) {
-                c->live_ = false;
-                c->onDisable();
+        } else {
+            for (size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (engine) engine->stopRoutines(*c);
+                if (c->live_) {
+                    c->live_ = false;
+                    c->onDisable();
+                }
             }
         }
     }
-    std::vector<GameObject*> kids = transform_.children();
-    for (GameObject* k : kids)
-        if (k->transform_.parent() == this) k->refreshActive(activeInHierarchy_);
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, const ComponentType* type) {

@@ -89,6 +89,9 @@ private:
     // Recomputes active-in-hierarchy for this subtree and fires the callbacks it implies.
     void hierarchyChanged();
     void refreshActive(bool parentActive);
+    // The two halves of refreshActive: new states for a subtree (no hooks), then the hooks.
+    void markActive(bool parentActive, std::vector<GameObject*>& changed);
+    static void fireActivation(const std::vector<GameObject*>& changed);
     void setSceneRecursive(Scene* s);
 
     std::string name_;

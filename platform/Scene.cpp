@@ -100,10 +100,12 @@ void Scene::adopt(ObjectTree&& tree, GameObject* parent) {
         else
             roots_.push_back(r);
     }
-    for (GameObject* r : roots) {
-        bool parentActive = parent ? parent->activeInHierarchy() : true;
-        r->refreshActive(parentActive);
-    }
+    // Every new object takes its state first, then the hooks run, so onCreate can find any
+    // object of the new tree.
+    std::vector<GameObject*> changed;
+    bool parentActive = parent ? parent->activeInHierarchy() : true;
+    for (GameObject* r : roots) r->markActive(parentActive, changed);
+    GameObject::fireActivation(changed);
 }
 
 std::unique_ptr<GameObject> Scene::takeObject(GameObject* g) {
@@ -121,9 +123,9 @@ std::unique_ptr<GameObject> Scene::takeObject(GameObject* g) {
 namespace {
 GameObject* findDepthFirst(const std::vector<GameObject*>& list,
                            const std::function<bool(GameObject*)>& pred, bool activeOnly) {
+    // Objects destroyed this frame are still found: they go at the end of the frame.
     for (GameObject* g : list) {
         if (activeOnly && !g->activeInHierarchy()) continue;
-        if (g->isDestroyed()) continue;
         if (pred(g)) return g;
         if (GameObject* r = findDepthFirst(g->transform().children(), pred, activeOnly)) return r;
     }
@@ -145,7 +147,7 @@ GameObject* Scene::findPath(const std::string& path) const {
     std::size_t slash = p.find('/');
     std::string first = p.substr(0, slash);
     for (GameObject* r : roots_) {
-        if (r->name() != first || r->isDestroyed()) continue;
+        if (r->name() != first) continue;
         if (slash == std::string::npos) return r;
         if (GameObject* g = r->transform().find(p.substr(slash + 1))) return g;
     }

@@ -1,5 +1,6 @@
 #include "platform/SceneLoader.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -90,7 +91,7 @@ private:
                 if (!v.is_string()) return err(path, "tag: must be a text");
                 g->setTag(v.get<std::string>());
             } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
                     return err(path, "layer: must be a whole number 0-31");
                 g->setLayer(v.get<int>());
             } else if (key == "active") {
@@ -157,6 +158,10 @@ private:
         switch (t.kind) {
             case FieldKind::Int:
                 if (v.is_number_integer()) {
+                    // Above the largest long long the JSON number is unsigned; reading it signed
+                    // would wrap it round to a small negative number.
+                    if (v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX)
+                        return err(path, field + ": number out of range");
                     long long n = v.get<long long>();
                     if (n < INT32_MIN || n > INT32_MAX) return err(path, field + ": number out of range");
                     *static_cast<int*>(addr) = static_cast<int>(n);
@@ -226,13 +231,10 @@ private:
                 for (std::size_t i = 0; i + 1 < s.size() / 2 + 1 && okHex; ++i) {
                     std::size_t at = 1 + 2 * i;
                     if (at + 2 > s.size()) break;
-                    try {
-                        std::size_t used = 0;
-                        bytes[i] = static_cast<unsigned>(std::stoul(s.substr(at, 2), &used, 16));
-                        okHex = used == 2;
-                    } catch (...) {
-                        okHex = false;
-                    }
+                    // Two hex digits exactly: stoul alone would also take signs and spaces.
+                    okHex = std::isxdigit(static_cast<unsigned char>(s[at])) &&
+                            std::isxdigit(static_cast<unsigned char>(s[at + 1]));
+                    if (okHex) bytes[i] = static_cast<unsigned>(std::stoul(s.substr(at, 2), nullptr, 16));
                 }
                 if (okHex) {
                     out = Color::fromBytes(static_cast<int>(bytes[0]), static_cast<int>(bytes[1]),
