@@ -1,1 +1,192 @@
-int main() { return 0; }
+// kestrala: the game's executable. Reads the command line, opens the saved game, starts the engine
+// in the "menu" scene, then plays a script, runs a number of frames, or runs until it is asked to
+// stop. Exit status: 0 normal end or every expectation held, 1 a failed expectation, 2 a bad
+// command line, a malformed script, a broken start-up scene or a refused save folder.
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/SavedStore.h"
+#include "platform/ScriptRunner.h"
+#include "platform/SqliteStore.h"
+#include "platform/headless/HeadlessLoop.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStopRequested = 0;
+extern "C" void onStopSignal(int) {
+    gStopRequested = 1;
+}
+
+constexpr double kFrameTime = 1.0 / 60;  // s: headless frames and the paced loop
+
+constexpr const char* kUsage =
+    "usage: kestrala [options]\n"
+    "  --headless          no window and no audio device\n"
+    "  --script FILE       play a script of commands (- reads standard input); see "
+    "docs/scripting.md\n"
+    "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/kestrala,\n"
+    "                      else ~/.local/share/kestrala)\n"
+    "  --memory-store      keep the saved game in memory only (tests)\n"
+    "  --seed N            seed the random source (headless runs default to 0)\n"
+    "  --frames N          run N frames, then exit\n"
+    "  --assets DIR        read scenes and templates from DIR\n"
+    "  --help              this text\n"
+    "exit status: 0 normal end or every expect held, 1 an expect failed, 2 a malformed script,\n"
+    "a bad option, a broken start-up scene or a refused save folder\n";
+
+struct Options {
+    bool headless = false;
+    bool memoryStore = false;
+    bool help = false;
+    std::optional<std::string> script;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+    std::optional<uint64_t> seed;
+    std::optional<uint64_t> frames;
+};
+
+bool parseCount(std::string_view s, uint64_t& out) {
+    if (s.empty() || s.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+/// Fills `o`; returns an error line, or nothing when the command line is good.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--memory-store") {
+            o.memoryStore = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--script" || a == "--data-dir" || a == "--assets") {
+            if (!value(v) || v.empty()) return std::string(a) + " needs a value";
+            (a == "--script" ? o.script : a == "--data-dir" ? o.dataDir : o.assets) = v;
+        } else if (a == "--seed" || a == "--frames") {
+            uint64_t n = 0;
+            if (!value(v) || !parseCount(v, n))
+                return std::string(a) + " needs a whole number 0 or more";
+            (a == "--seed" ? o.seed : o.frames) = n;
+        } else {
+            return "unknown option " + std::string(a);
+        }
+    }
+    if (o.script && o.frames)
+        return "--script and --frames do not go together: a script runs its own frames";
+    return std::nullopt;
+}
+
+bool readScript(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+/// Closes the saved game (and frees its folder lock) when main returns.
+struct StoreCloser {
+    ~StoreCloser() { kd::installSavedStore(kd::makeMemoryStore()); }
+};
+
+int run(const Options& o) {
+    StoreCloser closeStore;
+    if (o.memoryStore) {
+        kd::installSavedStore(kd::makeMemoryStore());
+    } else {
+        std::filesystem::path dir =
+            o.dataDir ? std::filesystem::path(*o.dataDir) : kd::defaultDataDir();
+        kd::StoreOpenResult opened = kd::openSqliteStore(dir);
+        for (const std::string& n : opened.notices)
+            std::fprintf(stderr, "kestrala: %s\n", n.c_str());
+        if (!opened) {
+            std::fprintf(stderr, "kestrala: %s\n", opened.error.c_str());
+            return 2;
+        }
+        kd::installSavedStore(std::move(opened.store));
+    }
+
+    // Read after the save is open: a copy of the game waiting for its script holds its folder
+    // like any running copy.
+    std::string scriptText;
+    if (o.script && *o.script != "-" && !readScript(*o.script, scriptText)) {
+        std::fprintf(stderr, "kestrala: cannot read the script %s\n", o.script->c_str());
+        return 2;
+    }
+
+    // Headless runs repeat exactly: the same seed unless one is given.
+    if (o.seed)
+        kd::Random::seed(*o.seed);
+    else if (o.headless)
+        kd::Random::seed(0);
+
+    kd::Engine engine;
+    if (o.assets) engine.setAssetDir(*o.assets);
+    if (kd::Result<void> r = engine.loadNow("menu"); !r) {
+        std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
+        return 2;
+    }
+    kd::HeadlessLoop loop(engine);
+
+    if (o.script) {
+        loop.runFrame(
+            kFrameTime);  // the script starts where a player does: the menu's first frame shown
+        kd::ScriptRunner runner(engine, loop, std::cout, std::cerr);
+        if (*o.script == "-") return runner.runStream(std::cin, "stdin");
+        return runner.run(scriptText, *o.script);
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    if (o.frames) {
+        if (o.headless) {
+            loop.runFrames(*o.frames, kFrameTime);
+        } else {
+            uint64_t n = *o.frames;
+            loop.runPaced(kFrameTime, [&] { return gStopRequested != 0 || loop.framesRun() >= n; });
+        }
+        return 0;
+    }
+    loop.runPaced(kFrameTime, [] { return gStopRequested != 0; });
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (std::optional<std::string> bad = parseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "kestrala: %s\n%s", bad->c_str(), kUsage);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!o.headless)
+        std::fputs("kestrala: the window arrives in a later version; running headless\n", stderr);
+    return run(o);
+}

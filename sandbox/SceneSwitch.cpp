@@ -1,0 +1,13 @@
+#include "sandbox/SceneSwitch.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+
+void SceneSwitch::Load() {
+    if (!scene.empty()) kd::Engine::current().requestLoad(scene);
+}
+
+KD_COMPONENT(SceneSwitch) {
+    t.field("scene", &SceneSwitch::scene);
+    t.handler("Load", &SceneSwitch::Load);
+}
