@@ -55,9 +55,3 @@ KD_COMPONENT(Button) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkButton;
-const char kLinkButton = 0;
-}  // namespace kd::detail

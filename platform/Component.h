@@ -34,6 +34,15 @@ struct Collision {
     Vec3 relativeVelocity{};
 };
 
+/// Per-frame hooks a component type overrides; the frame loop skips the others.
+enum HookBits : uint8_t {
+    kHookUpdate = 1,
+    kHookFixedUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookOnGui = 8,
+    kHookAll = 0xFF,
+};
+
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -86,6 +95,7 @@ private:
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     std::size_t sceneIndex_ = SIZE_MAX;  // position in the scene's component list
+    uint8_t hooks_ = kHookAll;           // HookBits of the type; all for unregistered types
 };
 
 }  // namespace kd

@@ -118,7 +118,7 @@ void Engine::frame(double unscaledDt) {
     auto& comps = scene_->components_;
     for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
         Component* c = comps[i];
-        if (c && c->live_ && c->started_) c->update();
+        if (c && (c->hooks_ & kHookUpdate) && c->live_ && c->started_) c->update();
     }
     flushStarts();
 
@@ -128,14 +128,14 @@ void Engine::frame(double unscaledDt) {
 
     for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
         Component* c = comps[i];
-        if (c && c->live_ && c->started_) c->lateUpdate();
+        if (c && (c->hooks_ & kHookLateUpdate) && c->live_ && c->started_) c->lateUpdate();
     }
     flushStarts();
 
     runHooks(FramePhase::Render);
     for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
         Component* c = comps[i];
-        if (c && c->live_ && c->started_) c->onGui();
+        if (c && (c->hooks_ & kHookOnGui) && c->live_ && c->started_) c->onGui();
     }
 
     endOfFrame();
@@ -153,7 +153,7 @@ void Engine::runFixedSteps() {
         t.inFixedStep = true;
         for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
             Component* c = comps[i];
-            if (c && c->live_ && c->started_) c->fixedUpdate();
+            if (c && (c->hooks_ & kHookFixedUpdate) && c->live_ && c->started_) c->fixedUpdate();
         }
         if (physicsStep_) physicsStep_(t.fixedDeltaTime);
         t.inFixedStep = false;

@@ -92,6 +92,8 @@ void GameObject::attach(std::unique_ptr<Component> c, const ComponentType* type)
     Component* raw = c.get();
     raw->owner_ = this;
     raw->type_ = type ? type : TypeRegistry::instance().find(typeid(*raw));
+    // A type registered under its own class knows which per-frame hooks it overrides.
+    if (raw->type_ && raw->type_->cppType == std::type_index(typeid(*raw))) raw->hooks_ = raw->type_->hooks;
     components_.push_back(std::move(c));
     if (!scene_) return;
     scene_->registerComponent(raw);

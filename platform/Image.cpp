@@ -19,9 +19,3 @@ KD_COMPONENT(Image) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkImage;
-const char kLinkImage = 0;
-}  // namespace kd::detail

@@ -11,9 +11,3 @@ void Selectable::pointerDrag(int, Vec2, Vec2) {}
 KD_COMPONENT(Selectable) { t.field("interactable", &Selectable::interactable); }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkSelectable;
-const char kLinkSelectable = 0;
-}  // namespace kd::detail

@@ -40,9 +40,3 @@ KD_COMPONENT(Slider) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkSlider;
-const char kLinkSlider = 0;
-}  // namespace kd::detail

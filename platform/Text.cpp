@@ -13,9 +13,3 @@ KD_COMPONENT(Text) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkText;
-const char kLinkText = 0;
-}  // namespace kd::detail

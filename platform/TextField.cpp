@@ -48,9 +48,3 @@ KD_COMPONENT(TextField) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkTextField;
-const char kLinkTextField = 0;
-}  // namespace kd::detail

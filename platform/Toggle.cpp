@@ -38,9 +38,3 @@ KD_COMPONENT(Toggle) {
 }
 
 }  // namespace kd
-
-// Named by the registry so a static link keeps this file and its registration.
-namespace kd::detail {
-extern const char kLinkToggle;
-const char kLinkToggle = 0;
-}  // namespace kd::detail

@@ -81,17 +81,6 @@ const StaticInfo* ComponentType::findStatic(const std::string& n) const {
     return nullptr;
 }
 
-// The engine's own component types register from their own files. A static library leaves out
-// every file nothing refers to, which would drop those registrations and make scenes naming the
-// type fail to load; referring to one symbol of each file here keeps them all.
-namespace detail {
-extern const char kLinkSelectable, kLinkButton, kLinkSlider, kLinkToggle, kLinkTextField, kLinkText,
-    kLinkImage;
-extern const char* const kBuiltinComponentFiles[];
-const char* const kBuiltinComponentFiles[] = {&kLinkSelectable, &kLinkButton, &kLinkSlider, &kLinkToggle,
-                                              &kLinkTextField,  &kLinkText,   &kLinkImage};
-}  // namespace detail
-
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;

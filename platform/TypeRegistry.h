@@ -112,6 +112,7 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
     std::vector<StaticInfo> statics;
+    uint8_t hooks = kHookAll;  ///< HookBits the type overrides
 
     const FieldInfo* findField(const std::string& n) const;
     const HandlerInfo* findHandler(const std::string& n) const;
@@ -363,6 +364,20 @@ private:
     ComponentType& type_;
 };
 
+namespace detail {
+/// Which per-frame hooks T (or a base between it and Component) declares. `&T::update` names
+/// Component's own function, with Component's member-pointer type, exactly when nobody overrode it.
+template <class T>
+constexpr uint8_t hookMask() {
+    uint8_t m = 0;
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
+    if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+    if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    if (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) m |= kHookOnGui;
+    return m;
+}
+}  // namespace detail
+
 template <class T>
 ComponentType& TypeRegistry::addComponent(const std::string& name) {
     auto t = std::make_unique<ComponentType>();
@@ -371,6 +386,7 @@ ComponentType& TypeRegistry::addComponent(const std::string& name) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         t->create = [] { return std::unique_ptr<Component>(new T()); };
     t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    t->hooks = detail::hookMask<T>();
     ComponentType& ref = *t;
     byCpp_[typeid(T)] = &ref;
     types_[name] = std::move(t);
