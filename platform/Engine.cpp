@@ -514,9 +514,13 @@ Result<ObjectTree> Engine::buildScene(const std::string& name) {
 Result<void> Engine::performLoad(const std::string& name) {
     // Build the new scene first: a broken scene is refused and the current one stays.
     Result<ObjectTree> built = buildScene(name);
-    if (!built) return fail("scene \"" + name + "\" not loaded: " + built.error());
+    if (!built) {
+        lastLoadError_ = "scene \"" + name + "\" not loaded: " + built.error();
+        return fail(lastLoadError_);
+    }
 
-    for (auto& l : unloadingListeners_) l.second(scene_->name_);
+    auto unloading = unloadingListeners_;
+    for (auto& l : unloading) l.second(scene_->name_);
     // Everything of the old scene goes, with its routines; statics stay.
     std::vector<GameObject*> roots = scene_->roots_;
     for (GameObject* r : roots) destroyNow(r);
@@ -537,13 +541,21 @@ Result<void> Engine::performLoad(const std::string& name) {
 
     scene_->name_ = name;
     scene_->adopt(std::move(built.value()), nullptr);
-    for (auto& l : loadedListeners_) l.second(name);
+    ++loadCount_;
+    lastLoadError_.clear();
+    auto listeners = loadedListeners_;  // a listener may remove itself
+    for (auto& l : listeners) l.second(name);
     return {};
 }
 
 int Engine::addSceneLoadedListener(std::function<void(const std::string&)> fn) {
     loadedListeners_.emplace_back(nextHookId_, std::move(fn));
     return nextHookId_++;
+}
+
+void Engine::removeSceneListener(int id) {
+    std::erase_if(loadedListeners_, [id](auto& l) { return l.first == id; });
+    std::erase_if(unloadingListeners_, [id](auto& l) { return l.first == id; });
 }
 
 int Engine::addSceneUnloadingListener(std::function<void(const std::string&)> fn) {

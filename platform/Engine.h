@@ -71,6 +71,11 @@ public:
     int addSceneLoadedListener(std::function<void(const std::string&)> fn);
     /// Called before the old scene's objects are destroyed by a load.
     int addSceneUnloadingListener(std::function<void(const std::string&)> fn);
+    void removeSceneListener(int id);
+    /// Successful loads so far, and why the latest refused one was refused (empty after a
+    /// success), so callers of requestLoad can tell what happened at the end of the frame.
+    uint64_t loadCount() const { return loadCount_; }
+    const std::string& lastLoadError() const { return lastLoadError_; }
 
     // ---- objects ----
     /// A deep copy of `original` (with children and components; references inside the copy
@@ -152,6 +157,8 @@ private:
     std::function<void(float)> physicsStep_;
     std::vector<ContactEvent> contacts_;
     bool inFrame_ = false;
+    uint64_t loadCount_ = 0;
+    std::string lastLoadError_;
 };
 
 }  // namespace kd

@@ -27,7 +27,7 @@ void EventSystem::setPicker(Picker p) { st().picker = std::move(p); }
 
 bool EventSystem::pointerDown(GameObject& target, int pointerId, Vec2 pixels) {
     Selectable* s = findSelectable(target);
-    if (!s || !s->isActiveAndEnabled()) return false;
+    if (!s || !s->interactable || !s->isActiveAndEnabled()) return false;
     st().pressed[pointerId] = s;
     s->pointerDown(pointerId, pixels);
     return true;

@@ -762,7 +762,11 @@ public:
                            ": [" + std::to_string(s.index) + "] is out of range");
                 p.addr = p.type->listAt(p.addr, s.index);
                 p.type = p.type->element;
-                at += "[" + std::to_string(s.index) + "]";
+                // Appended piece by piece: GCC 12 at -O3 misreads "[" + to_string(...) as an
+                // overlapping copy (-Wrestrict).
+                at += '[';
+                at += std::to_string(s.index);
+                at += ']';
                 continue;
             }
             const std::string& name = s.name;
@@ -1159,19 +1163,14 @@ public:
     // ---- commands ----
 
     void load(const std::string& name) {
-        std::size_t seenBefore = *r_.loads_;
-        std::size_t logFrom = Log::lineCount();
+        uint64_t seenBefore = r_.engine_.loadCount();
         r_.engine_.requestLoad(name);
         r_.driver_.runFrame(r_.frameTime_);
-        if (*r_.loads_ == seenBefore || r_.engine_.activeSceneName() != name) {
-            std::string why = "scene " + quote(name) + " was not loaded";
-            const auto& lines = Log::lines();
-            std::size_t fresh = Log::lineCount() - logFrom;
-            std::string prefix = "scene " + quote(name) + " not loaded";
-            for (std::size_t i = lines.size() - std::min(fresh, lines.size()); i < lines.size();
-                 ++i)
-                if (lines[i].rfind(prefix, 0) == 0) why = lines[i];
-            if (*r_.loads_ != seenBefore)
+        if (r_.engine_.loadCount() == seenBefore || r_.engine_.activeSceneName() != name) {
+            std::string why = r_.engine_.loadCount() == seenBefore && !r_.engine_.lastLoadError().empty()
+                                  ? r_.engine_.lastLoadError()
+                                  : "scene " + quote(name) + " was not loaded";
+            if (r_.engine_.loadCount() != seenBefore)
                 why += " (the game loaded " + quote(r_.engine_.activeSceneName()) + " instead)";
             failed(why);
         }
@@ -1342,11 +1341,7 @@ ScriptRunner::ScriptRunner(Engine& engine, FrameDriver& driver, std::ostream& ou
       driver_(driver),
       out_(out),
       err_(err),
-      logStart_(Log::lineCount()),
-      loads_(std::make_shared<std::size_t>(0)) {
-    std::shared_ptr<std::size_t> loads = loads_;
-    engine_.addSceneLoadedListener([loads](const std::string&) { ++*loads; });
-}
+      logStart_(Log::lineCount()) {}
 
 int ScriptRunner::run(const std::string& text, const std::string& label) {
     logStart_ = Log::lineCount();

@@ -165,7 +165,6 @@ private:
     double frameTime_ = 1.0 / 60;
     std::size_t logStart_ = 0;
     std::size_t commandsRun_ = 0;
-    std::shared_ptr<std::size_t> loads_;  // scene loads seen; shared with the engine's listener
 };
 
 }  // namespace kd
