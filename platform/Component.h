@@ -42,6 +42,8 @@ enum HookBits : uint8_t {
     kHookOnGui = 8,
     kHookAll = 0xFF,
 };
+/// Index of each per-frame hook in the scene's hook lists.
+enum class HookList : int { Update = 0, FixedUpdate = 1, LateUpdate = 2, OnGui = 3 };
 
 class Component : public EngineObject {
 public:
@@ -96,6 +98,7 @@ private:
     bool destroyRequested_ = false;
     std::size_t sceneIndex_ = SIZE_MAX;  // position in the scene's component list
     uint8_t hooks_ = kHookAll;           // HookBits of the type; all for unregistered types
+    std::size_t hookSlot_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in the scene's hook lists
 };
 
 }  // namespace kd

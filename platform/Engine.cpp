@@ -115,46 +115,41 @@ void Engine::frame(double unscaledDt) {
     runFixedSteps();
     flushStarts();
 
-    auto& comps = scene_->components_;
-    for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (c && (c->hooks_ & kHookUpdate) && c->live_ && c->started_) c->update();
-    }
+    callHook(HookList::Update, &Component::update);
     flushStarts();
 
     tickRoutines();
     runHooks(FramePhase::AfterUpdate);
     flushStarts();
 
-    for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (c && (c->hooks_ & kHookLateUpdate) && c->live_ && c->started_) c->lateUpdate();
-    }
+    callHook(HookList::LateUpdate, &Component::lateUpdate);
     flushStarts();
 
     runHooks(FramePhase::Render);
-    for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (c && (c->hooks_ & kHookOnGui) && c->live_ && c->started_) c->onGui();
-    }
+    callHook(HookList::OnGui, &Component::onGui);
 
     endOfFrame();
     inFrame_ = false;
+}
+
+void Engine::callHook(HookList which, void (Component::*hook)()) {
+    // Components added during the pass wait for the next frame (they have not started yet).
+    const auto& list = scene_->hookLists_[static_cast<int>(which)];
+    for (std::size_t i = 0, n = list.size(); i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c && c->live_ && c->started_) (c->*hook)();
+    }
 }
 
 void Engine::runFixedSteps() {
     GameTime& t = time_;
     if (t.timeScale <= 0) return;
     const double step = t.fixedDeltaTime;
-    auto& comps = scene_->components_;
     while (t.accumulator + kWaitEpsilon >= step) {
         t.accumulator -= step;
         t.fixedTime += step;
         t.inFixedStep = true;
-        for (std::size_t i = 0, n = comps.size(); i < n && i < comps.size(); ++i) {
-            Component* c = comps[i];
-            if (c && (c->hooks_ & kHookFixedUpdate) && c->live_ && c->started_) c->fixedUpdate();
-        }
+        callHook(HookList::FixedUpdate, &Component::fixedUpdate);
         if (physicsStep_) physicsStep_(t.fixedDeltaTime);
         t.inFixedStep = false;
         deliverContacts();

@@ -127,6 +127,7 @@ private:
     };
 
     void runHooks(FramePhase phase);
+    void callHook(HookList which, void (Component::*hook)());
     void runFixedSteps();
     void deliverContacts();
     void tickRoutines();

@@ -60,6 +60,11 @@ void Scene::removeRoot(GameObject& g) {
 void Scene::registerComponent(Component* c) {
     c->sceneIndex_ = components_.size();
     components_.push_back(c);
+    for (int k = 0; k < 4; ++k)
+        if (c->hooks_ & (1u << k)) {
+            c->hookSlot_[k] = hookLists_[k].size();
+            hookLists_[k].push_back(c);
+        }
 }
 
 void Scene::unregisterComponent(Component* c) {
@@ -68,18 +73,39 @@ void Scene::unregisterComponent(Component* c) {
         ++nullComponents_;
     }
     c->sceneIndex_ = SIZE_MAX;
+    for (int k = 0; k < 4; ++k) {
+        std::size_t i = c->hookSlot_[k];
+        if (i < hookLists_[k].size() && hookLists_[k][i] == c) {
+            hookLists_[k][i] = nullptr;
+            ++nullHooks_[k];
+        }
+        c->hookSlot_[k] = SIZE_MAX;
+    }
 }
 
 void Scene::compact() {
-    if (nullComponents_ == 0) return;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < components_.size(); ++r) {
-        if (!components_[r]) continue;
-        components_[r]->sceneIndex_ = w;
-        components_[w++] = components_[r];
+    if (nullComponents_ != 0) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < components_.size(); ++r) {
+            if (!components_[r]) continue;
+            components_[r]->sceneIndex_ = w;
+            components_[w++] = components_[r];
+        }
+        components_.resize(w);
+        nullComponents_ = 0;
     }
-    components_.resize(w);
-    nullComponents_ = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (nullHooks_[k] == 0) continue;
+        auto& list = hookLists_[k];
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->hookSlot_[k] = w;
+            list[w++] = list[r];
+        }
+        list.resize(w);
+        nullHooks_[k] = 0;
+    }
 }
 
 void Scene::adopt(ObjectTree&& tree, GameObject* parent) {

@@ -2,6 +2,7 @@
 // The objects of the active scene. The scene owns every object; removal waits for the end of the
 // frame.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     Component* findComponent(const ComponentType& type, bool includeInactive = false) const;
     /// Every component in scene order (entries may be null until the end of the frame).
     const std::vector<Component*>& components() const { return components_; }
+    /// The components whose type overrides one per-frame hook, in scene order (entries may be
+    /// null until the end of the frame). The frame loop walks only these.
+    const std::vector<Component*>& hookList(HookList h) const { return hookLists_[static_cast<int>(h)]; }
 
 private:
     friend class Engine;
@@ -73,6 +77,8 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::size_t nullComponents_ = 0;
+    std::array<std::vector<Component*>, 4> hookLists_;
+    std::array<std::size_t, 4> nullHooks_{};
 };
 
 }  // namespace kd

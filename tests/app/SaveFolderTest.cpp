@@ -10,49 +10,31 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/GameProcess.h"
 #include "tests/platform/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
+using kd::test::GameRun;
+using kd::test::shellQuote;
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
-
-// Runs the game with `args`, feeding `script` on standard input when it is not empty.
-GameRun runGame(const std::string& args, const std::string& script = "") {
-    fs::path scriptFile;
-    std::string cmd = std::string(KESTRALA_BINARY) + " " + args;
-    if (!script.empty()) {
-        scriptFile = fs::temp_directory_path() / ("kestrala-save-" + std::to_string(::getpid()) + ".kds");
-        std::ofstream(scriptFile) << script;
-        cmd += " --script " + quote(scriptFile.string());
-    }
-    cmd += " 2>&1";
-    GameRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-    if (!scriptFile.empty()) fs::remove(scriptFile);
-    return r;
+// Plays `script` (from standard input) headless on the save folder `dir`.
+GameRun play(const fs::path& dir, const std::string& script, const std::string& extra = "") {
+    return kd::test::runGame(dir / "run", "--headless --data-dir " + shellQuote(dir.string()) + " " + extra +
+                                                  (script.empty() ? "" : " --script -"),
+                             script);
 }
 
 TEST(SaveFolder, ProgressSurvivesARestart) {
     kd::test::TempDir dir;
-    std::string args = "--headless --data-dir " + quote(dir.path().string());
-    GameRun first = runGame(args, "set int money 4321\nset text plaka \"06 KD 34\"\nset float sus_on 0.25\n");
-    ASSERT_EQ(first.status, 0) << first.output;
-    GameRun second = runGame(args,
+    GameRun first = play(dir.path(), "set int money 4321\nset text plaka \"06 KD 34\"\nset float sus_on 0.25\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    GameRun second = play(dir.path(),
                          "expect int money 4321\nexpect text plaka \"06 KD 34\"\n"
                          "expect float sus_on 0.25\nexpect has camon false\n");
-    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.status, 0) << second.err;
 }
 
 TEST(SaveFolder, AGarbageSaveIsKeptAsideAndAFreshGameStarts) {
@@ -62,16 +44,16 @@ TEST(SaveFolder, AGarbageSaveIsKeptAsideAndAFreshGameStarts) {
         std::ofstream f(dir.path() / "save.db", std::ios::binary);
         for (int i = 0; i < 5000; ++i) f << "not a saved game " << i;
     }
-    GameRun r = runGame("--headless --data-dir " + quote(dir.path().string()), "expect int money 0\n");
-    EXPECT_EQ(r.status, 0) << r.output;
+    GameRun r = play(dir.path(), "expect int money 0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
     int kept = 0;
     for (auto& e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().rfind("save.db.broken", 0) == 0) ++kept;
     EXPECT_EQ(kept, 1) << "the broken file is kept beside the new save";
     // The fresh save works and persists.
-    ASSERT_EQ(runGame("--headless --data-dir " + quote(dir.path().string()), "set int money 7\n").status, 0);
-    GameRun again = runGame("--headless --data-dir " + quote(dir.path().string()), "expect int money 7\n");
-    EXPECT_EQ(again.status, 0) << again.output;
+    ASSERT_EQ(play(dir.path(), "set int money 7\n").status, 0);
+    GameRun again = play(dir.path(), "expect int money 7\n");
+    EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST(SaveFolder, ASecondCopyOnTheSameFolderIsRefused) {
@@ -105,9 +87,9 @@ TEST(SaveFolder, ASecondCopyOnTheSameFolderIsRefused) {
     while (heard.find("ready") == std::string::npos && ::read(fromFirst[0], &c, 1) == 1) heard += c;
     ASSERT_NE(heard.find("ready"), std::string::npos) << "the first copy did not start: " << heard;
 
-    GameRun second = runGame("--headless --frames 1 --data-dir " + quote(dir.path().string()));
-    EXPECT_EQ(second.status, 2) << second.output;
-    EXPECT_NE(second.output.find("Another copy of Kestrala Drive"), std::string::npos) << second.output;
+    GameRun second = play(dir.path(), "", "--frames 1");
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_NE(second.err.find("Another copy of Kestrala Drive"), std::string::npos) << second.err;
 
     ::close(toFirst[1]);  // end of the first copy's script
     int st = 0;
@@ -115,8 +97,8 @@ TEST(SaveFolder, ASecondCopyOnTheSameFolderIsRefused) {
     ::close(fromFirst[0]);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     // With the first copy gone the folder is free again, and its write is there.
-    GameRun third = runGame("--headless --data-dir " + quote(dir.path().string()), "expect int money 99\n");
-    EXPECT_EQ(third.status, 0) << third.output;
+    GameRun third = play(dir.path(), "expect int money 99\n");
+    EXPECT_EQ(third.status, 0) << third.err;
 }
 
 }  // namespace

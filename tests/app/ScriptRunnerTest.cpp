@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ScriptRunner.h"
+#include "tests/app/GameProcess.h"
 #include "tests/platform/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -116,41 +117,14 @@ TEST(ScriptRefSyntax, ParsesTypesNamesAndIndexes) {
 // ---- the executable
 // ---------------------------------------------------------------------------------
 
-struct GameRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using kd::test::GameRun;
+using kd::test::shellQuote;
 
 class ScriptBinaryTest : public ::testing::Test {
 protected:
     /// Runs the game with `args`; `input` goes to its standard input.
     GameRun game(const std::string& args, const std::string& input = "") {
-        fs::create_directories(dir_.path());
-        fs::path in = dir_.path() / "stdin.txt", out = dir_.path() / "out.txt",
-                 err = dir_.path() / "err.txt";
-        std::ofstream(in, std::ios::binary) << input;
-        std::string cmd = "env -u XDG_DATA_HOME " + shellQuote(KESTRALA_BINARY) + " " + args +
-                          " <" + shellQuote(in.string()) + " >" + shellQuote(out.string()) + " 2>" +
-                          shellQuote(err.string());
-        int st = std::system(cmd.c_str());
-        GameRun r;
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
+        return kd::test::runGame(dir_.path(), args, input);
     }
     /// Writes `text` as a script file and plays it headless on a memory store.
     GameRun script(const std::string& text, const std::string& extra = "") {
