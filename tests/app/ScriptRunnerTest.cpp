@@ -119,6 +119,7 @@ TEST(ScriptRefSyntax, ParsesTypesNamesAndIndexes) {
 
 using kd::test::GameRun;
 using kd::test::shellQuote;
+using kd::test::slurp;
 
 class ScriptBinaryTest : public ::testing::Test {
 protected:
