@@ -5,6 +5,7 @@
 #include "platform/GameTime.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Text.h"
 
 int ScriptProbe::counter = 0;
@@ -77,6 +78,12 @@ void ScriptProbe::Say(std::string line) {
     record("Say");
     kd::Log::info(line);
 }
+void ScriptProbe::Roll(int max) {
+    rolled = kd::Random::range(0, max);
+    if (!firstRoll_) firstRoll_ = rolled;
+    sameAsFirst = rolled == *firstRoll_;
+}
+
 void ScriptProbe::MarkAfter(float seconds) {
     record("MarkAfter");
     marked = false;
@@ -139,6 +146,9 @@ KD_COMPONENT(ScriptProbe) {
     t.handler("TakeText", &ScriptProbe::TakeText);
     t.handler("Say", &ScriptProbe::Say);
     t.handler("MarkAfter", &ScriptProbe::MarkAfter);
+    t.handler("Roll", &ScriptProbe::Roll);
+    t.field("rolled", &ScriptProbe::rolled);
+    t.field("sameAsFirst", &ScriptProbe::sameAsFirst);
     t.handler("SetTimeScale", &ScriptProbe::SetTimeScale);
     t.handler("LoadScene", &ScriptProbe::LoadScene);
 }

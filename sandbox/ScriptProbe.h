@@ -3,6 +3,7 @@
 // kind, lists of references and records, statics, handlers that record what they were given,
 // a timed sequence and a view of the input state.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     std::string lastText;
     int downs = 0, ups = 0;
     bool marked = false;  ///< set by MarkAfter once its wait is over
+    int rolled = 0;          ///< the last Roll
+    bool sameAsFirst = false;  ///< whether the last Roll gave what the first one gave
     int touchCount = 0;
     kd::Vec3 lastTouch;  ///< x, y in pixels of the first touch; z its phase (0 began .. 4 canceled)
     kd::Vec3 tilt;       ///< the acceleration in g
@@ -88,10 +91,15 @@ public:
     void Say(std::string line);
     /// Sets `marked` after `seconds` of scaled game time.
     void MarkAfter(float seconds);
+    /// Draws a whole number from 0 to `max` from the game's random source.
+    void Roll(int max);
     void SetTimeScale(float scale);
     void LoadScene(std::string name);
 
 private:
     void record(const char* handler);
     kd::Routine markLater(float seconds);
+
+private:
+    std::optional<int> firstRoll_;
 };
