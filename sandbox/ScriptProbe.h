@@ -100,6 +100,5 @@ private:
     void record(const char* handler);
     kd::Routine markLater(float seconds);
 
-private:
     std::optional<int> firstRoll_;
 };
