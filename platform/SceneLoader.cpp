@@ -28,6 +28,8 @@ struct PendingRef {
 
 class Builder {
 public:
+    static constexpr int kMaxDepth = 200;
+
     Builder(Engine& e, std::string label) : engine_(e), label_(std::move(label)) {}
 
     Result<ObjectTree> build(const json& doc) {
@@ -62,8 +64,11 @@ private:
         return true;
     }
 
-    Result<void> object(const json& j, GameObject* parent, const std::string& parentPath, const std::string& at) {
+    Result<void> object(const json& j, GameObject* parent, const std::string& parentPath, const std::string& at,
+                        int depth = 0) {
         std::string where = parentPath.empty() ? at : parentPath + "/" + at;
+        // Every walk of the tree recurses; a file nested absurdly deep would overflow the stack.
+        if (depth > kMaxDepth) return err(where, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (!j.is_object()) return err(where, "an object must be a JSON object");
         auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string()) return err(where, "\"name\" (a text) is required");
@@ -120,7 +125,8 @@ private:
         if (auto kids = j.find("children"); kids != j.end()) {
             if (!kids->is_array()) return err(path, "children: must be a list");
             for (std::size_t i = 0; i < kids->size(); ++i)
-                if (auto r = object((*kids)[i], g, path, "children[" + std::to_string(i) + "]"); !r) return r;
+                if (auto r = object((*kids)[i], g, path, "children[" + std::to_string(i) + "]", depth + 1); !r)
+                    return r;
         }
         return {};
     }

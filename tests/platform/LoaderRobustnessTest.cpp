@@ -64,6 +64,22 @@ TEST(LoaderRobustness, DamagedScenesAreRefusedWithTheFileNamedOrLoad) {
     kd::Log::setEcho(true);
 }
 
+TEST(LoaderRobustness, AbsurdNestingIsRefusedNotFollowedOffTheStack) {
+    kd::Log::setEcho(false);
+    kd::Engine engine;
+    // 100,000 levels deep: "children" within "children".
+    std::string text = "{\"objects\": [";
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) text += "{\"name\": \"n\", \"children\": [";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    text += "]}";
+    kd::Result<kd::ObjectTree> r = kd::SceneLoader::parse(engine, text, "deep.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("deep.json: "), std::string::npos) << r.error().substr(0, 200);
+    EXPECT_NE(r.error().find("nested more than 200 deep"), std::string::npos) << r.error().substr(0, 200);
+    kd::Log::setEcho(true);
+}
+
 TEST(LoaderRobustness, ADamagedSceneDuringPlayKeepsTheCurrentScene) {
     kd::Log::setEcho(false);
     kd::Engine engine;
