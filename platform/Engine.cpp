@@ -97,7 +97,6 @@ Engine* Engine::currentOrNull() { return gCurrent; }
 // ---- frame -------------------------------------------------------------------------------------
 
 void Engine::frame(double unscaledDt) {
-    inFrame_ = true;
     GameTime& t = time_;
     t.frameCount++;
     t.unscaledDeltaTime = static_cast<float>(unscaledDt);
@@ -129,7 +128,6 @@ void Engine::frame(double unscaledDt) {
     callHook(HookList::OnGui, &Component::onGui);
 
     endOfFrame();
-    inFrame_ = false;
 }
 
 void Engine::callHook(HookList which, void (Component::*hook)()) {
@@ -249,23 +247,20 @@ RoutineId Engine::startRoutine(Component& owner, Routine r) {
     entry->owner = &owner;
     entry->ownerRaw = &owner;
     entry->handle = h;
+    // Entries live behind unique_ptr and are erased only between passes, so `e` stays valid
+    // while the routine runs, whatever it starts or stops.
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
     RoutineId id = e->id;
     // Runs at once up to the first wait.
     e->running = true;
     h.resume();
-    // The vector may have grown during resume; find the entry again by id.
-    for (auto& re : routines_)
-        if (re->id == id) {
-            re->running = false;
-            if (re->handle.done() || re->dead) {
-                re->handle.destroy();
-                re->handle = {};
-                re->dead = true;
-            }
-            break;
-        }
+    e->running = false;
+    if (e->dead || e->handle.done()) {
+        e->handle.destroy();
+        e->handle = {};
+        e->dead = true;
+    }
     return id;
 }
 
@@ -312,7 +307,6 @@ void Engine::tickRoutines() {
         bool due = false;
         switch (p.wait) {
             case Routine::WaitKind::None:
-            case Routine::WaitKind::FixedStep:
             case Routine::WaitKind::NextFrame: due = t.frameCount > p.frameRequested; break;
             case Routine::WaitKind::ScaledSeconds: due = t.time + kWaitEpsilon >= p.until; break;
             case Routine::WaitKind::UnscaledSeconds: due = t.unscaledTime + kWaitEpsilon >= p.until; break;
@@ -525,7 +519,8 @@ Result<void> Engine::performLoad(const std::string& name) {
             r->handle = {};
             r->dead = true;
         }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
+    // A routine that is running now (it asked for this load) is erased by its own pass later.
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead && !r->running; }),
                     routines_.end());
     destroyQueue_.clear();
     destroyComponentQueue_.clear();

@@ -157,7 +157,6 @@ private:
     int nextHookId_ = 1;
     std::function<void(float)> physicsStep_;
     std::vector<ContactEvent> contacts_;
-    bool inFrame_ = false;
     uint64_t loadCount_ = 0;
     std::string lastLoadError_;
 };

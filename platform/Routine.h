@@ -20,7 +20,7 @@ namespace kd {
 
 class Routine {
 public:
-    enum class WaitKind { None, NextFrame, ScaledSeconds, UnscaledSeconds, Until, FixedStep };
+    enum class WaitKind { None, NextFrame, ScaledSeconds, UnscaledSeconds, Until };
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
