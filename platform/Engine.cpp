@@ -293,7 +293,7 @@ std::size_t Engine::runningRoutines() const {
 
 void Engine::tickRoutines() {
     const GameTime& t = time_;
-    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
+    for (std::size_t i = 0, n = routines_.size(); i < n && i < routines_.size(); ++i) {
         RoutineEntry* r = routines_[i].get();
         if (r->dead) continue;
         Component* owner = r->owner.get();
