@@ -330,26 +330,27 @@ void Engine::tickRoutines() {
 // ---- objects -----------------------------------------------------------------------------------
 
 GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
-    ObjectTree copy = templates_->copy(original);
-    GameObject* root = copy.roots.empty() ? nullptr : copy.roots.front();
-    if (!root) return nullptr;
-    scene_->adopt(std::move(copy), parent);
-    return root;
+    return adoptCopy(original, parent, nullptr);
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
                                 GameObject* parent) {
+    const std::pair<Vec3, Quat> pose{position, rotation};
+    return adoptCopy(original, parent, &pose);
+}
+
+GameObject* Engine::adoptCopy(const GameObject& original, GameObject* parent,
+                              const std::pair<Vec3, Quat>* worldPose) {
     ObjectTree copy = templates_->copy(original);
     GameObject* root = copy.roots.empty() ? nullptr : copy.roots.front();
     if (!root) return nullptr;
-    // Place before activation, so onCreate and onEnable see the final pose.
-    if (parent) {
-        Quat pr = parent->transform().rotation();
-        root->transform().localPosition_ = parent->transform().inverseTransformPoint(position);
-        root->transform().localRotation_ = (pr.inverse() * rotation).normalized();
-    } else {
-        root->transform().localPosition_ = position;
-        root->transform().localRotation_ = rotation.normalized();
+    if (worldPose) {
+        // Placed before activation, so onCreate and onEnable see the final pose. The copy has no
+        // parent yet, so its local pose is computed against the parent it is about to get.
+        Transform& t = root->transform();
+        t.localPosition_ = parent ? parent->transform().inverseTransformPoint(worldPose->first) : worldPose->first;
+        t.localRotation_ = parent ? (parent->transform().rotation().inverse() * worldPose->second).normalized()
+                                  : worldPose->second.normalized();
     }
     scene_->adopt(std::move(copy), parent);
     return root;
@@ -405,7 +406,7 @@ void Engine::destroyNow(GameObject* obj) {
     }
     for (GameObject* g : order)
         for (auto& c : g->components_) {
-            stopRoutines(*c);
+            stopRoutines(*c);  // again: an onDisable above may have started one
             if (c->created_) c->onDestroy();
         }
     // Unlink the subtree's root from its parent or the scene's roots.

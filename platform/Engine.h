@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ private:
     void endOfFrame();
     void removeDestroyed();
     void destroyNow(GameObject* obj);
+    GameObject* adoptCopy(const GameObject& original, GameObject* parent, const std::pair<Vec3, Quat>* worldPose);
     [[nodiscard]] Result<void> performLoad(const std::string& name);
     Result<ObjectTree> buildScene(const std::string& name);
 
