@@ -1,0 +1,42 @@
+#pragma once
+// A picture in memory: 8-bit RGBA pixels, shared between the widgets, materials and downloads
+// that show it. The renderer uploads it and uploads again when `version` changes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kd {
+
+struct Texture {
+    std::string name;                ///< for logs and scripts; may be empty
+    int width = 0;                   ///< pixels
+    int height = 0;                  ///< pixels
+    std::vector<std::uint8_t> rgba;  ///< width * height * 4 bytes, first row at the top
+    std::uint64_t version = 0;       ///< bump after changing pixels
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::size_t byteCount() const { return rgba.size(); }
+    void touch() { ++version; }
+
+    /// A texture of `w` x `h` pixels filled with one colour (bytes 0-255).
+    static std::shared_ptr<Texture> solid(int w, int h, std::uint8_t r, std::uint8_t g,
+                                          std::uint8_t b, std::uint8_t a = 255) {
+        auto t = std::make_shared<Texture>();
+        t->width = w;
+        t->height = h;
+        t->rgba.resize(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0) * 4);
+        for (std::size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
+            t->rgba[i] = r;
+            t->rgba[i + 1] = g;
+            t->rgba[i + 2] = b;
+            t->rgba[i + 3] = a;
+        }
+        return t;
+    }
+};
+
+using TextureRef = std::shared_ptr<Texture>;
+
+}  // namespace kd
