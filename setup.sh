@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev
-  libbullet-dev libcurl4-openssl-dev ca-certificates libicu-dev libstb-dev
+  libbullet-dev libcurl4-openssl-dev ca-certificates libicu-dev libstb-dev xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
