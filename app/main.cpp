@@ -14,9 +14,13 @@
 #include <string_view>
 
 #include "platform/Engine.h"
+#include "platform/PersistentData.h"
+#include "platform/LinkOpener.h"
 #include "platform/Random.h"
+#include "platform/Reachability.h"
 #include "platform/SavedStore.h"
 #include "platform/ScriptRunner.h"
+#include "platform/ServiceCommands.h"
 #include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessLoop.h"
 
@@ -36,10 +40,12 @@ constexpr const char* kUsage =
     "docs/scripting.md\n"
     "  --data-dir DIR      folder of the saved game (default $XDG_DATA_HOME/kestrala,\n"
     "                      else ~/.local/share/kestrala)\n"
-    "  --memory-store      keep the saved game in memory only (tests)\n"
+    "  --memory-store      keep the saved game in memory only and the game's files in a\n"
+    "                      temporary folder removed at exit, unless --data-dir names one (tests)\n"
     "  --seed N            seed the random source (headless runs default to 0)\n"
     "  --frames N          run N frames, then exit\n"
     "  --assets DIR        read scenes and templates from DIR\n"
+    "  --offline           the game sees no internet connection\n"
     "  --help              this text\n"
     "exit status: 0 normal end or every expect held, 1 an expect failed, 2 a malformed script,\n"
     "a bad option, a broken start-up scene or a refused save folder\n";
@@ -47,6 +53,7 @@ constexpr const char* kUsage =
 struct Options {
     bool headless = false;
     bool memoryStore = false;
+    bool offline = false;
     bool help = false;
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
@@ -80,6 +87,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--memory-store") {
             o.memoryStore = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets") {
@@ -129,6 +138,17 @@ int run(const Options& o) {
         }
         kd::installSavedStore(std::move(opened.store));
     }
+    // The game's files (the promotion's picture cache) live beside the save. A memory-only run
+    // gets a fresh temporary folder, removed at exit, unless a folder is named.
+    if (o.memoryStore && !o.dataDir) {
+        if (kd::Result<void> r = kd::PersistentData::useTemporaryFolder(); !r) {
+            std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
+            return 2;
+        }
+    } else {
+        kd::PersistentData::setPath(o.dataDir ? std::filesystem::path(*o.dataDir)
+                                              : kd::defaultDataDir());
+    }
 
     // Read after the save is open: a copy of the game waiting for its script holds its folder
     // like any running copy.
@@ -144,6 +164,10 @@ int run(const Options& o) {
     else if (o.headless)
         kd::Random::seed(0);
 
+    // Services: no internet when asked; headless runs record links instead of opening a browser.
+    if (o.offline) kd::Reachability::setOverride(kd::NetworkReachability::NotReachable);
+    kd::LinkOpener::setLaunching(!o.headless);
+
     kd::Engine engine;
     if (o.assets) engine.setAssetDir(*o.assets);
     if (kd::Result<void> r = engine.loadNow("menu"); !r) {
@@ -155,6 +179,7 @@ int run(const Options& o) {
     if (o.script) {
         loop.runFrame(
             kFrameTime);  // the script starts where a player does: the menu's first frame shown
+        kd::installServiceCommands();
         kd::ScriptRunner runner(engine, loop, std::cout, std::cerr);
         if (*o.script == "-") return runner.runStream(std::cin, "stdin");
         return runner.run(scriptText, *o.script);

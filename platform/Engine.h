@@ -101,6 +101,12 @@ public:
     void removeFrameHook(int id);
     /// Advances the simulation by one physics step (the physics world installs itself here).
     void setPhysicsStepper(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+    /// How far the clock has gone into the next physics step, 0..1: drawing interpolates
+    /// simulated poses between the last two steps by it.
+    double fixedStepAlpha() const {
+        double a = time_.fixedDeltaTime > 0 ? time_.accumulator / time_.fixedDeltaTime : 0;
+        return a < 0 ? 0 : (a > 1 ? 1 : a);
+    }
     /// Contacts found during a physics step; delivered right after it.
     void queueTriggerEnter(GameObject* a, GameObject* b);
     void queueTriggerExit(GameObject* a, GameObject* b);

@@ -5,6 +5,8 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Selectable.h"
+#include "platform/TextField.h"
+#include "platform/UiSystem.h"
 
 namespace kd {
 namespace {
@@ -25,9 +27,23 @@ Selectable* findSelectable(GameObject& target) {
 
 void EventSystem::setPicker(Picker p) { st().picker = std::move(p); }
 
+Selectable* EventSystem::pick(Vec2 pixels) {
+    State& s = st();
+    return s.picker ? s.picker(pixels) : UiSystem::pick(pixels);
+}
+
+namespace {
+// A press that is not on the focused text field takes the focus away from it.
+void blurUnless(const Selectable* pressed) {
+    TextField* f = TextField::focusedField();
+    if (f && f != pressed) f->endEdit();
+}
+}  // namespace
+
 bool EventSystem::pointerDown(GameObject& target, int pointerId, Vec2 pixels) {
     Selectable* s = findSelectable(target);
     if (!s || !s->interactable || !s->isActiveAndEnabled()) return false;
+    blurUnless(s);
     st().pressed[pointerId] = s;
     s->pointerDown(pointerId, pixels);
     return true;
@@ -57,22 +73,27 @@ Selectable* EventSystem::pressedBy(int pointerId) {
 
 void EventSystem::processTouches() {
     State& s = st();
-    if (!s.picker) return;
     for (const Touch& t : Input::touches()) {
         switch (t.phase) {
-            case TouchPhase::Began:
-                if (Selectable* w = s.picker(t.position); w && w->interactable && w->isActiveAndEnabled()) {
+            case TouchPhase::Began: {
+                // A finger that went down again without coming up first lets go of its widget.
+                if (pressedBy(t.fingerId)) pointerUp(t.fingerId, t.position, false);
+                Selectable* w = pick(t.position);
+                bool usable = w && w->interactable && w->isActiveAndEnabled();
+                blurUnless(usable ? w : nullptr);
+                if (usable) {
                     s.pressed[t.fingerId] = w;
                     w->pointerDown(t.fingerId, t.position);
                 }
                 break;
+            }
             case TouchPhase::Moved:
                 if (Selectable* w = pressedBy(t.fingerId)) w->pointerDrag(t.fingerId, t.position, t.deltaPosition);
                 break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled: {
                 Selectable* w = pressedBy(t.fingerId);
-                bool over = w && t.phase == TouchPhase::Ended && s.picker(t.position) == w;
+                bool over = w && t.phase == TouchPhase::Ended && pick(t.position) == w;
                 pointerUp(t.fingerId, t.position, over);
                 break;
             }

@@ -18,6 +18,7 @@ struct State {
     std::vector<TouchEvent> pending;
     std::set<std::string> held, down, up;
     std::vector<std::pair<std::string, bool>> pendingKeys;
+    std::string typed, pendingTyped;
     Vec3 accel{0, 0, -1};
     int width = 1280, height = 720;
 };
@@ -41,12 +42,15 @@ bool Input::getKeyUp(const std::string& n) { return st().up.count(n) != 0; }
 Vec3 Input::acceleration() { return st().accel; }
 int Input::screenWidth() { return st().width; }
 int Input::screenHeight() { return st().height; }
+Vec2 Input::toGui(Vec2 p) { return {p.x, static_cast<float>(st().height) - p.y}; }
+const std::string& Input::inputString() { return st().typed; }
 
 void Input::touchDown(int id, Vec2 p) { st().pending.push_back({TouchEvent::Down, id, p}); }
 void Input::touchMove(int id, Vec2 p) { st().pending.push_back({TouchEvent::Move, id, p}); }
 void Input::touchUp(int id, Vec2 p) { st().pending.push_back({TouchEvent::Up, id, p}); }
 void Input::keyDown(const std::string& n) { st().pendingKeys.emplace_back(n, true); }
 void Input::keyUp(const std::string& n) { st().pendingKeys.emplace_back(n, false); }
+void Input::typeText(const std::string& utf8) { st().pendingTyped += utf8; }
 void Input::setAcceleration(Vec3 g) { st().accel = g; }
 void Input::setScreenSize(int w, int h) {
     st().width = std::max(1, w);
@@ -65,7 +69,17 @@ void Input::beginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    // Events of a finger that began this frame wait from its release on, with everything after
+    // it for that finger, until the next frame.
+    std::vector<TouchEvent> later;
+    std::set<int> began, waiting;
     for (const TouchEvent& e : s.pending) {
+        if (waiting.count(e.id) || (e.kind == TouchEvent::Up && began.count(e.id))) {
+            waiting.insert(e.id);
+            later.push_back(e);
+            continue;
+        }
+        if (e.kind == TouchEvent::Down) began.insert(e.id);
         auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
         switch (e.kind) {
             case TouchEvent::Down:
@@ -90,7 +104,7 @@ void Input::beginFrame() {
                 break;
         }
     }
-    s.pending.clear();
+    s.pending = std::move(later);
     s.down.clear();
     s.up.clear();
     for (auto& [name, isDown] : s.pendingKeys) {
@@ -101,6 +115,8 @@ void Input::beginFrame() {
         }
     }
     s.pendingKeys.clear();
+    s.typed = std::move(s.pendingTyped);
+    s.pendingTyped.clear();
 }
 
 void Input::reset() {

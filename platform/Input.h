@@ -33,6 +33,10 @@ public:
     static Vec3 acceleration();
     static int screenWidth();
     static int screenHeight();
+    /// A touch position in GUI coordinates, origin top left and y down: (x, H - y).
+    static Vec2 toGui(Vec2 pixels);
+    /// The text typed this frame (UTF-8; text fields read it while focused).
+    static const std::string& inputString();
 
     // ---- fed by backends ----
     static void touchDown(int fingerId, Vec2 pixels);
@@ -40,9 +44,13 @@ public:
     static void touchUp(int fingerId, Vec2 pixels);
     static void keyDown(const std::string& name);
     static void keyUp(const std::string& name);
+    /// Text the keyboard produced (already composed into characters, UTF-8).
+    static void typeText(const std::string& utf8);
     static void setAcceleration(Vec3 g);
     static void setScreenSize(int width, int height);
-    /// Applies the events fed since the last frame (the engine calls it first in a frame).
+    /// Applies the events fed since the last frame (the engine calls it first in a frame). A
+    /// finger that goes down and up between two frames is seen down in one frame and up in the
+    /// next, so a quick tap still presses what it touched.
     static void beginFrame();
     /// Forgets every touch and key (a new engine starts clean).
     static void reset();

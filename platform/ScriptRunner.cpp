@@ -1304,7 +1304,7 @@ public:
             malformed("unknown command " + quote(cmd));
         }
         std::vector<ScriptToken> args(t.begin() + (cmd == "expect link" ? 2 : 1), t.end());
-        ScriptCommandContext ctx{r_.engine_, args, r_.out_};
+        ScriptCommandContext ctx{r_.engine_, args, r_.out_, &r_.driver_, r_.frameTime_};
         ScriptOutcome o = it->second(ctx);
         if (!o.ok()) throw Stop{o.status == 1 ? 1 : 2, o.message};
     }

@@ -120,6 +120,8 @@ struct ScriptCommandContext {
     Engine& engine;
     const std::vector<ScriptToken>& args;  ///< the words after the command's name
     std::ostream& out;
+    FrameDriver* driver = nullptr;  ///< runs frames for commands that wait (`wait web`)
+    double frameTime = 1.0 / 60;    ///< s, the script's frame time
 };
 using ScriptCommand = std::function<ScriptOutcome(ScriptCommandContext&)>;
 

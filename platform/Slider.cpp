@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/GameObject.h"
+#include "platform/UiSystem.h"
+
 namespace kd {
 
 float Slider::clampValue(float v) const {
@@ -26,6 +29,26 @@ float Slider::normalizedValue() const {
     return span == 0 ? 0 : (value_ - minValue) / span;
 }
 
+void Slider::setNormalizedValue(float t) {
+    if (std::isnan(t)) return;
+    setValue(math::lerp(minValue, maxValue, math::clamp01(t)));
+}
+
+void Slider::pointerDrag(int, Vec2 pixels, Vec2) {
+    if (!pressed_ || !interactable || !isActiveAndEnabled()) return;
+    Rect r;
+    if (!UiSystem::screenRect(gameObject(), r)) return;
+    auto along = [](float p, float lo, float size) { return size > 0 ? (p - lo) / size : 0.0f; };
+    float t = 0;
+    switch (static_cast<SliderDirection>(direction)) {
+        case SliderDirection::RightToLeft: t = 1 - along(pixels.x, r.x, r.width); break;
+        case SliderDirection::BottomToTop: t = along(pixels.y, r.y, r.height); break;
+        case SliderDirection::TopToBottom: t = 1 - along(pixels.y, r.y, r.height); break;
+        default: t = along(pixels.x, r.x, r.width); break;
+    }
+    setNormalizedValue(t);
+}
+
 struct SliderAccess {
     static float* value(Slider& s) { return &s.value_; }
 };
@@ -35,6 +58,7 @@ KD_COMPONENT(Slider) {
     t.field("minValue", &Slider::minValue);
     t.field("maxValue", &Slider::maxValue);
     t.field("wholeNumbers", &Slider::wholeNumbers);
+    t.field("direction", &Slider::direction);
     t.fieldAt<float>("value", &SliderAccess::value);
     t.field("onValueChanged", &Slider::onValueChanged);
 }

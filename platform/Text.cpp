@@ -10,6 +10,7 @@ KD_COMPONENT(Text) {
     t.field("fontSize", &Text::fontSize);
     t.field("alignment", &Text::alignment);
     t.field("bold", &Text::bold);
+    t.field("raycastTarget", &Text::raycastTarget);
 }
 
 }  // namespace kd

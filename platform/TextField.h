@@ -1,6 +1,8 @@
 #pragma once
-// A one-line text input. Ending the edit (return key, focus lost, a script's `type`) fires the
-// edit-end handlers with the text.
+// A one-line text input. A tap focuses it; while focused, typed text is added (cut to the
+// character limit), backspace removes the last character and return ends the edit. Ending the
+// edit (return, a press anywhere else, a script's `type`) fires the edit-end handlers with the
+// text. One field has the focus at a time.
 
 #include <string>
 #include <vector>
@@ -22,8 +24,14 @@ public:
     /// Ends the edit: fires the edit-end handlers with the current text.
     void endEdit();
     bool focused() const { return focused_; }
+    /// Takes the focus (ending another field's edit) without a tap.
+    void focus();
+    /// The field holding the focus, or null.
+    static TextField* focusedField();
 
     void pointerUp(int pointerId, Vec2 pixels, bool inside) override;
+    void update() override;
+    void onDisable() override;
 
 private:
     std::string text_;
@@ -33,5 +41,7 @@ private:
 
 /// `s` cut to at most `limit` UTF-8 characters (never inside a character).
 std::string truncateUtf8(const std::string& s, int limit);
+/// `s` without its last UTF-8 character.
+std::string dropLastUtf8(const std::string& s);
 
 }  // namespace kd

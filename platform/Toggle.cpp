@@ -1,6 +1,7 @@
 #include "platform/Toggle.h"
 
 #include "platform/GameObject.h"
+#include "platform/ToggleGroup.h"
 
 namespace kd {
 
@@ -12,6 +13,10 @@ void Toggle::setIsOnWithoutNotify(bool on) {
 void Toggle::setIsOn(bool on) {
     if (on == isOn_) return;
     setIsOnWithoutNotify(on);
+    // The others of the group go off first, so the handlers of the one turned on run last.
+    Ref<Toggle> self = this;
+    if (ToggleGroup* g = group.get(); g && on) g->notifyOn(*this);
+    if (!self) return;
     auto bindings = onValueChanged;
     for (auto& b : bindings) invoke(b, isOn_);
 }
@@ -19,7 +24,10 @@ void Toggle::setIsOn(bool on) {
 void Toggle::pointerUp(int pointerId, Vec2 pixels, bool inside) {
     if (!pressed_) return;
     Selectable::pointerUp(pointerId, pixels, inside);
-    if (inside && interactable && isActiveAndEnabled()) setIsOn(!isOn_);
+    if (!inside || !interactable || !isActiveAndEnabled()) return;
+    ToggleGroup* g = group.get();
+    if (isOn_ && g && !g->allowSwitchOff) return;  // one of the group stays on
+    setIsOn(!isOn_);
 }
 
 void Toggle::onEnable() {
@@ -34,6 +42,7 @@ KD_COMPONENT(Toggle) {
     t.field("interactable", &Toggle::interactable);
     t.fieldAt<bool>("isOn", &ToggleAccess::isOn);
     t.field("graphic", &Toggle::graphic);
+    t.field("group", &Toggle::group);
     t.field("onValueChanged", &Toggle::onValueChanged);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An on/off tick box; a click flips it and fires the value-changed handlers.
+// An on/off tick box; a click flips it and fires the value-changed handlers. In a ToggleGroup,
+// turning one on turns the group's others off.
 
 #include <vector>
 
@@ -8,10 +9,13 @@
 
 namespace kd {
 
+class ToggleGroup;
+
 class Toggle : public Selectable {
 public:
     std::vector<HandlerBinding> onValueChanged;  ///< a handler taking a bool gets the state
     Ref<GameObject> graphic;                     ///< shown while on
+    Ref<ToggleGroup> group;                      ///< optional
 
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);

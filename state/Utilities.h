@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace kd {
+class GameObject;
+}
+
 class Utilities {
 public:
     Utilities() = delete;
@@ -22,5 +26,7 @@ public:
     /// True when the int under `prefsKey` (default 0) is not 0: an item or map bought.
     static bool GetLockState(const std::string& prefsKey);
 
-    // MoveX(obj, x, y) joins here with the tweens.
+    /// Activates `obj` and slides its local position to (x, y, 0) over 1 second with the
+    /// tweens' default curve. A null object does nothing.
+    static void MoveX(kd::GameObject* obj, float x, float y);
 };

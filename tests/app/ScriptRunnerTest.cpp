@@ -193,7 +193,7 @@ TEST_F(ScriptBinaryTest, ExitStatusesNameTheLine) {
         {"load sandbox_script\nprint field ScriptProbe.nope\n", 2,
          "ScriptProbe has no field or suffix \"nope\""},
         {"expect int\n", 2, "write: expect int|float KEY VALUE [TOLERANCE]"},
-        {"net online\n", 2, "net is not available yet"},
+        {"net sideways\n", 2, "net takes online or offline, not \"sideways\""},
         {"screenshot shot.png\n", 2, "screenshot is not available yet"},
         {"load sandbox_script\nclick Canvas/Hidden\n", 1,
          "click Canvas/Hidden: the widget at Canvas/Hidden is inactive"},

@@ -1,0 +1,9 @@
+#include "driving/steer.h"
+
+#include "platform/TypeRegistry.h"
+
+float steer::wheelAngle = 0;
+
+KD_COMPONENT(steer) {
+    t.staticField("wheelAngle", &steer::wheelAngle);
+}

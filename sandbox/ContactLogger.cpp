@@ -1,0 +1,26 @@
+#include "sandbox/ContactLogger.h"
+
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TypeRegistry.h"
+
+namespace {
+std::string nameOf(const kd::TriggerContact& c) { return c.other ? c.other->name() : std::string("?"); }
+}  // namespace
+
+void ContactLogger::onTriggerEnter(const kd::TriggerContact& c) {
+    ++enters;
+    kd::Log::info("enter " + nameOf(c));
+}
+
+void ContactLogger::onTriggerExit(const kd::TriggerContact& c) {
+    ++leaves;
+    kd::Log::info("leave " + nameOf(c));
+}
+
+KD_COMPONENT(ContactLogger) {
+    t.field("enters", &ContactLogger::enters);
+    t.field("leaves", &ContactLogger::leaves);
+}

@@ -1,0 +1,21 @@
+#include "sandbox/TriggerLogger.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TypeRegistry.h"
+
+void TriggerLogger::onTriggerEnter(const kd::TriggerContact& c) {
+    ++entered;
+    kd::Log::info(label + ": " + c.other->name() + " entered");
+}
+
+void TriggerLogger::onTriggerExit(const kd::TriggerContact& c) {
+    ++left;
+    kd::Log::info(label + ": " + c.other->name() + " left");
+}
+
+KD_COMPONENT(TriggerLogger) {
+    t.field("label", &TriggerLogger::label);
+    t.field("entered", &TriggerLogger::entered);
+    t.field("left", &TriggerLogger::left);
+}
