@@ -2,7 +2,7 @@
 // 100,000 numbers per iteration, so the time of one iteration is the figure to hold against
 // the 50 ms budget. Plain digits and a culture switch per call are the two ends around it.
 //
-//   NumberFormatN0Int/en-US, /tr-TR   whole numbers of every size, both signs
+//   NumberFormatN0Int/en_US, /tr_TR   whole numbers of every size, both signs
 //   NumberFormatN0Double              timer values rounded to whole seconds
 //   NumberFormatPlain                 std::to_chars, the floor
 //   NumberFormatN0CultureSwitching    the cache at work: two cultures taking turns
@@ -46,8 +46,8 @@ void NumberFormatN0Int(benchmark::State& state, const char* culture) {
     state.SetItemsProcessed(state.iterations() * kCount);
     kd::NumberFormat::setCulture("");
 }
-BENCHMARK_CAPTURE(NumberFormatN0Int, en - US, "en-US")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NumberFormatN0Int, tr - TR, "tr-TR")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NumberFormatN0Int, en_US, "en-US")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NumberFormatN0Int, tr_TR, "tr-TR")->Unit(benchmark::kMillisecond);
 
 void NumberFormatN0Double(benchmark::State& state) {
     kd::NumberFormat::setCulture("en-US");

@@ -2,8 +2,9 @@
 // then the same with 20 kinematic boxes moved by code every step and 30 triggers they pass
 // through (the contact tracker and trigger events included). One engine frame = one step.
 //
-//   PhysicsStep/busy:0    static boxes + the resting dynamic box
-//   PhysicsStep/busy:1    + 20 kinematic movers and 30 triggers
+//   PhysicsStep/busy:0/awake:0   static boxes + the resting dynamic box (asleep after 2 s)
+//   PhysicsStep/busy:0/awake:1   the same box kept awake (canSleep off): its contacts every step
+//   PhysicsStep/busy:1/awake:*   + 20 kinematic movers and 30 triggers
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,8 @@ void PhysicsStep(benchmark::State& state) {
     // A 25 x 20 grid of 4 m floor tiles, touching edge to edge.
     for (int i = 0; i < 500; ++i)
         makeBox(engine, {(i % 25) * 4.0f - 50, -0.5f, (i / 25) * 4.0f - 40}, {4, 1, 4}, 0, false, false);
-    makeBox(engine, {0, 0.75f, 0}, {1.8f, 1.5f, 4.5f}, 1200, false, false);
+    GameObject* saloon = makeBox(engine, {0, 0.75f, 0}, {1.8f, 1.5f, 4.5f}, 1200, false, false);
+    saloon->getComponent<Rigidbody>()->canSleep = state.range(1) == 0;
     std::vector<GameObject*> movers;
     if (busy) {
         for (int i = 0; i < 20; ++i) movers.push_back(makeBox(engine, {i * 4.0f - 40, 1, 20}, {1.8f, 1.5f, 4.5f}, 0, true, false));
@@ -67,6 +69,6 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(engine).bodyCount());
     state.counters["pairs"] = static_cast<double>(PhysicsWorld::of(engine).touchingPairCount());
 }
-BENCHMARK(PhysicsStep)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsStep)->ArgNames({"busy", "awake"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

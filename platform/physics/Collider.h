@@ -3,8 +3,9 @@
 // any other collider is static. Each uses its object's layer; a trigger reports objects entering
 // and leaving it instead of blocking them. `surface` names the ground material the wheels read.
 //
-// Shape fields (size, radius, mesh, ...) and the object's scale are read when the collider becomes
-// active; disable and enable it to rebuild after changing them.
+// Shape fields (size, radius, mesh, ...), the surface, the object's layer and scale are read when
+// the collider becomes active; disable and enable it to rebuild after changing them. Moving a
+// static collider's object by code moves the collider.
 
 #include <cstdint>
 #include <memory>

@@ -128,17 +128,23 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     holder->engine = &engine;
     holder->world = PhysicsAccess::make(engine);
     holders().push_back(holder.get());
-    WorldHolder* raw = holder.get();
-    raw->unloadingId = engine.addSceneUnloadingListener([raw, &engine](const std::string&) {
-        raw->retired = std::move(raw->world);
-        raw->retired->impl().retiring = true;
-        raw->world = PhysicsAccess::make(engine);
+    // The listeners outlive the holder when another stepper replaces it: they hold it weakly.
+    std::weak_ptr<WorldHolder> weak = holder;
+    holder->unloadingId = engine.addSceneUnloadingListener([weak, &engine](const std::string&) {
+        auto h = weak.lock();
+        if (!h || !h->world) return;
+        h->retired = std::move(h->world);
+        h->retired->impl().retiring = true;
+        h->world = PhysicsAccess::make(engine);
     });
-    raw->loadedId = engine.addSceneLoadedListener([raw](const std::string&) { raw->retired.reset(); });
+    holder->loadedId = engine.addSceneLoadedListener([weak](const std::string&) {
+        if (auto h = weak.lock()) h->retired.reset();
+    });
+    PhysicsWorld& w = *holder->world;
     engine.setPhysicsStepper([holder](float dt) {
         if (holder->world) holder->world->step(dt);
     });
-    return *raw->world;
+    return w;
 }
 
 PhysicsWorld& PhysicsWorld::current() { return of(Engine::current()); }

@@ -4,8 +4,6 @@
 // post-step (wheel spin, read-outs, visuals) - reset - registration.
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +13,9 @@
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
 #include "platform/physics/BulletAccess.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/Powertrain.h"
 #include "platform/physics/SteeringAid.h"
 #include "platform/physics/SurfaceTable.h"
@@ -38,6 +39,36 @@ constexpr const char* kDefaultWheelNames[4] = {"Wheel_FL", "Wheel_FR", "Wheel_RL
 
 btRigidBody& fixedBody() { return btTypedConstraint::getFixedBody(); }
 
+// The wheels' own ray: the exact ray-versus-convex test (the default approximate one is off by
+// centimetres on large boxes, which reads as a shaking suspension), skipping the car's own
+// colliders, triggers and layers the car does not collide with.
+struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
+    WheelRay(const btVector3& from, const btVector3& to, const GameObject* root, uint32_t layers)
+        : ClosestRayResultCallback(from, to), root_(root), layers_(layers) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!obj || !obj->hasContactResponse()) return false;
+        const ColliderInfo* info = colliderInfo(obj);
+        if (!info) return true;
+        if (info->isTrigger || !(layers_ & LayerMask::bit(info->layer))) return false;
+        const GameObject* o = info->object;
+        return !(o && root_ && (o == root_ || o->transform().isChildOf(*root_)));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const ColliderInfo* info = colliderInfo(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (info && info->isTrigger) return m_closestHitFraction;  // a body's trigger child
+        hitInfo = info;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const ColliderInfo* hitInfo = nullptr;
+
+private:
+    const GameObject* root_;
+    uint32_t layers_;
+};
+
 }  // namespace
 
 // ---- per-wheel state ----------------------------------------------------------------------------
@@ -47,7 +78,6 @@ struct WheelState {
     btVector3 hardPoint{0, 0, 0};  // in the body's (centre-of-mass) frame
     bool front = false;
     bool driven = false;
-    AntiLock antiLock;
     std::unique_ptr<TyreRow> lon, lat, bump;
     bool bumpActive = false;
     bool rowsLive = false;
@@ -62,6 +92,9 @@ struct WheelState {
     float compression = 0;
     float fz = 0;
     float kappa = 0;
+    bool sliding = false;   // the tyre slid past its peak in the last step
+    bool braked = false;    // this step's longitudinal row is the brake's
+    float brakeHold = 0;    // N the brake could hold this step
     const SurfaceInfo* surface = nullptr;
 };
 
@@ -317,19 +350,23 @@ void VehicleController::Impl::preStep(float dt) {
         const float extra = std::max(0.0f, -vUp * dt);
         const btVector3 start = hp + up * extra;
         const float castLength = extra + travel + radius;
-        RaycastHit hit = world->rayCast(fromBt(start), fromBt(start - up * castLength), mask, &self.gameObject());
+        const btVector3 end = start - up * castLength;
+        WheelRay ray(start, end, &self.gameObject(), mask);
+        bulletWorld(*world).rayTest(start, end, ray);
         w.length = travel;
-        if (!hit.hit || toBt(hit.normal).dot(up) < 0.1f) continue;
+        if (!ray.hasHit()) continue;
+        btVector3 normal = ray.m_hitNormalWorld;
+        if (normal.dot(up) < 0) normal = -normal;
+        if (normal.length2() < 1e-8f || normal.normalized().dot(up) < 0.1f) continue;
         w.grounded = true;
-        w.point = toBt(hit.point);
-        w.normal = toBt(hit.normal).normalized();
-        w.length = hit.distance - extra - radius;
+        w.point = ray.m_hitPointWorld;
+        w.normal = normal.normalized();
+        w.length = ray.m_closestHitFraction * castLength - extra - radius;
         w.compression = travel - w.length;  // > travel when the wheel is pushed past the stop
-        w.surface = &SurfaceTable::standard().find(hit.surface ? std::string_view(*hit.surface) : std::string_view());
-        if (hit.rigidbody) {
-            btRigidBody* g = bulletBody(*hit.rigidbody);
-            if (g && g != chassis) w.ground = g;
-        }
+        w.surface = &SurfaceTable::standard().find(ray.hitInfo ? std::string_view(ray.hitInfo->surface) : std::string_view());
+        if (btRigidBody* g = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
+            g && g != chassis && !g->isStaticObject())
+            w.ground = g;
 
         const btVector3 r = w.point - com;
         const btVector3 rn = r.cross(w.normal);
@@ -394,37 +431,39 @@ void VehicleController::Impl::preStep(float dt) {
 
         // Drive torque, with traction control and the limiter also watching the wheel's own
         // rolling speed (a wheel in the air must not spin up without end).
+        float driveTorque = 0;
         if (w.driven && drivenCount > 0) {
-            float torque = driveTotal / drivenCount * radius;
-            if (torque != 0) {
-                torque *= pt.limiter(v.throttleInput, omega * radius, fwdLimit + 2.0f, revLimit + 2.0f);
-                if (v.tractionControl && w.kappa * torque > 0)
-                    torque *= Powertrain::tractionScale(w.kappa, ty.params.slipPeak);
+            driveTorque = driveTotal / drivenCount * radius;
+            if (driveTorque != 0) {
+                driveTorque *= pt.limiter(v.throttleInput, omega * radius, fwdLimit + 2.0f, revLimit + 2.0f);
+                if (v.tractionControl && w.kappa * driveTorque > 0)
+                    driveTorque *= Powertrain::tractionScale(w.kappa, ty.params.slipPeak);
             }
             if (engineBrake > 0 && omega != 0) {
                 float eb = engineBrake / drivenCount * radius;
                 float dOmega = std::min(std::fabs(omega), eb * dt / inertia);
                 omega -= std::copysign(dOmega, omega);
             }
-            omega += torque * dt / inertia;
         }
-
-        // Brakes: the foot brake on every wheel (through the anti-lock), the handbrake behind.
-        float footTorque = v.brakeInput * (w.front ? v.settings.frontBrakeTorque : v.settings.rearBrakeTorque);
-        if (v.brakeAssist && footTorque > 0) {
-            float vLong = w.grounded ? chassis->getVelocityInLocalPoint(w.point - com).dot(fwd) : fwdSpeed;
-            footTorque *= w.antiLock.update(w.kappa, ty.params.slipPeak, vLong);
-        } else {
-            w.antiLock.released = false;
+        // Brakes: the foot brake on every wheel, the handbrake behind.
+        const float footTorque = v.brakeInput * (w.front ? v.settings.frontBrakeTorque : v.settings.rearBrakeTorque);
+        const float brakeTorque = footTorque + (w.front ? 0.0f : v.handbrakeInput * v.settings.handbrakeTorque);
+        // A brake stronger than the drive holds the wheel: the tyre then passes on at most the
+        // brake's spare torque. Otherwise the net torque spins the wheel.
+        const bool braked = brakeTorque > std::fabs(driveTorque);
+        if (!braked) {
+            float net = driveTorque;
+            if (brakeTorque > 0) net -= std::copysign(brakeTorque, driveTorque);
+            omega += net * dt / inertia;
         }
-        float brakeTorque = footTorque + (w.front ? 0.0f : v.handbrakeInput * v.settings.handbrakeTorque);
-        BrakeResult br = Powertrain::brake(omega, brakeTorque, inertia, dt);
-        omega = br.omega;
-        wc->locked = br.locked;
-        wc->angularVelocity = omega;
 
         // Wheel axes on the ground plane.
-        if (!w.grounded) continue;
+        if (!w.grounded) {
+            if (braked) omega = Powertrain::brake(omega, brakeTorque - std::fabs(driveTorque), inertia, dt).omega;
+            wc->locked = braked && omega == 0;
+            wc->angularVelocity = omega;
+            continue;
+        }
         const btVector3 wheelFwd = fwd * std::cos(steerRad * (w.front ? 1.0f : 0.0f)) +
                                    right * std::sin(steerRad * (w.front ? 1.0f : 0.0f));
         btVector3 lat = w.normal.cross(wheelFwd);
@@ -448,16 +487,34 @@ void VehicleController::Impl::preStep(float dt) {
         const float fz = lambdas[i] / dt;
         w.fz = fz;
         const float grip = w.surface ? w.surface->grip : 1.0f;
+        const float peak = ty.params.slipPeak;
+        // The slip the limits are read at. A tyre that gripped last step can give up to its peak
+        // (static friction); one that was already sliding gives its sliding force.
         TyreSlip s = ty.slip(omega * radius, vLong, vLat);
-        w.kappa = s.kappa;
-        wc->longitudinalSlip = s.kappa;
-        wc->lateralSlip = s.alpha * kRad2Deg;
+        float kappa = braked ? (vLong >= 0 ? -1.0f : 1.0f) * std::max(1.0f, std::fabs(s.kappa)) : s.kappa;
+        if (!w.sliding) kappa = std::clamp(kappa, -peak, peak);
+        s.kappa = kappa;
+        s.combined = std::sqrt((kappa / peak) * (kappa / peak) +
+                               (s.alpha / ty.params.slipAnglePeak) * (s.alpha / ty.params.slipAnglePeak));
         TyreForce f = ty.force(s, fz, grip);
         const float planeSpeed = std::sqrt(vLong * vLong + vLat * vLat);
         const float sticky = ty.sticky(planeSpeed, fz, grip);
         float latLimit = std::max(f.lateral, sticky);
         float lonLimit = f.longitudinal;
-        if (br.locked || !w.driven) lonLimit = std::max(lonLimit, sticky);
+        if (braked) lonLimit = std::max(lonLimit, sticky);
+        float brakeHold = 0;
+        if (braked) {
+            brakeHold = (brakeTorque - std::fabs(driveTorque)) / radius + std::fabs(omega) * inertia / (radius * dt);
+            // Anti-lock: the foot brake never asks more of a rolling tyre than its peak, so the
+            // wheel keeps turning (and steering) at speed. The handbrake is not governed.
+            const float handHold = w.front ? 0.0f : v.handbrakeInput * v.settings.handbrakeTorque / radius;
+            if (v.brakeAssist && planeSpeed > 2.0f && handHold < lonLimit)
+                brakeHold = std::min(brakeHold, std::max(lonLimit * 0.98f, handHold));
+            wc->locked = brakeHold > lonLimit || planeSpeed < 0.05f;
+        } else {
+            wc->locked = false;
+        }
+        wc->angularVelocity = omega;
 
         // Spring force, integrated with gravity in the same solve.
         chassis->applyForce(w.normal * fz, r);
@@ -468,17 +525,26 @@ void VehicleController::Impl::preStep(float dt) {
 
         btRigidBody& groundBody = w.ground ? *w.ground : fixedBody();
         ensureRows(w, *chassis, groundBody);
-        if (br.locked) {
-            float hold = std::min(lonLimit, br.spareTorque / radius) * dt;
+        if (braked) {
+            // The brake tries to stop the contact; the tyre or the brake gives out first.
+            const float hold = std::min(lonLimit, brakeHold) * dt;
             w.lon->set(lon, pushAt, 0, -hold, hold);
+            w.brakeHold = brakeHold;
         } else {
-            w.lon->set(lon, pushAt, omega * radius, -lonLimit * dt, lonLimit * dt);
+            // Wheel and car meet at the speed their momenta share: the wheel is light, so a free
+            // wheel simply takes up the car's speed, and a driven one passes on just its torque's
+            // impulse (up to the tyre's limit).
+            const btVector3 rlx = (pushAt - com).cross(lon);
+            const float invCar = invMass + rlx.dot(invI * rlx);
+            const float wheelMass = inertia / (radius * radius);
+            const float carMass = invCar > 0 ? 1.0f / invCar : 1e6f;
+            const float meet = (carMass * vLong + wheelMass * omega * radius) / (carMass + wheelMass);
+            w.lon->set(lon, pushAt, meet, -lonLimit * dt, lonLimit * dt);
         }
+        w.braked = braked;
         w.lat->set(lat, pushAt, 0, -latLimit * dt, latLimit * dt);
-        if (!std::getenv("KD_NOROWS")) {
         bw.addConstraint(w.lon.get(), false);
         bw.addConstraint(w.lat.get(), false);
-        }
         w.rowsLive = true;
 
         // Bump stop: near the end of the travel the wheel pushes the body like a contact, allowing
@@ -512,6 +578,7 @@ void VehicleController::Impl::postStep(float dt) {
     const bool active = chassis->isActive();
     const float blend = dt / (kMaxWheelSlipPerStep + dt);
     const float refCrr = SurfaceTable::standard().referenceRollingResistance();
+    const TyreModel ty = tyre();
 
     float drivenSpin = 0;
     int driven = 0;
@@ -527,8 +594,10 @@ void VehicleController::Impl::postStep(float dt) {
             if (w.ground) groundVel = w.ground->getVelocityInLocalPoint(w.point - w.ground->getCenterOfMassPosition());
             const btVector3 vRel = chassis->getVelocityInLocalPoint(w.pushAt - com) - groundVel;
             const float vLong = vRel.dot(w.lonAxis), vLat = vRel.dot(w.latAxis);
-            if (std::getenv("KD_VDBG")) std::fprintf(stderr, "w%d om=%.3f vl=%.3f vt=%.3f lon=%.3f lat=%.3f fz=%.0f lk=%d\n", int(&w - &wheels[0]), omega, vLong, vLat, w.lon->impulse(), w.lat->impulse(), w.fz, int(wc->locked));
-            if (!wc->locked) {
+            if (w.braked) {
+                // A locked wheel stays still; one the tyre kept turning rolls with the ground.
+                omega = wc->locked ? 0.0f : vLong / radius;
+            } else {
                 // The tyre's push on the car turns the wheel back; it may bring the wheel to the
                 // rolling speed but not past it.
                 const float rolling = vLong / radius;
@@ -540,6 +609,13 @@ void VehicleController::Impl::postStep(float dt) {
             float crr = std::max(0.0f, v.rollingResistance + ((w.surface ? w.surface->rollingResistance : refCrr) - refCrr));
             omega = Powertrain::resist(omega, crr * w.fz * radius, inertia, dt);
             const float dl = omega * radius - vLong;
+            // The slip the tyre really runs at after the solve: traction control and the
+            // anti-lock act on it next step.
+            w.kappa = dl / std::max(std::fabs(vLong), ty.params.longFloor);
+            w.sliding = std::fabs(w.kappa) > 1.5f * ty.params.slipPeak ||
+                        std::fabs(std::atan2(vLat, std::max(std::fabs(vLong), ty.params.latFloor))) > 1.5f * ty.params.slipAnglePeak;
+            wc->longitudinalSlip = w.kappa;
+            wc->lateralSlip = std::atan2(vLat, std::max(std::fabs(vLong), ty.params.latFloor)) * kRad2Deg;
             slipSpeed = std::sqrt(dl * dl + vLat * vLat);
         } else if (!active) {
             omega = 0;
@@ -662,7 +738,6 @@ void VehicleController::resetVehicle() {
             wc->angularVelocity = 0;
             wc->combinedSlip = 0;
         }
-        w.antiLock.released = false;
         w.kappa = 0;
     }
     steerAngle = 0;

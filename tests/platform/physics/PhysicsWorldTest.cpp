@@ -158,5 +158,20 @@ TEST_F(PhysicsWorldTest, SceneLoadStartsAFreshWorld) {
     EXPECT_LT(f->transform().position().y, 0.0f);
 }
 
+TEST_F(PhysicsWorldTest, ReplacedStepperLeavesTheWorldAndLaterLoadsSafe) {
+    GameObject* b = box("Box", {0, 5, 0}, {1, 1, 1}, 1);
+    int replaced = 0;
+    engine().setPhysicsStepper([&replaced](float) { ++replaced; });
+    steps(3);
+    EXPECT_EQ(replaced, 3);
+    EXPECT_EQ(b->transform().position().y, 5);  // the world is gone with its stepper
+    EXPECT_FALSE(b->getComponent<Rigidbody>()->inSimulation());
+    // A load after that must not reach the old world; the next collider makes a new one.
+    ASSERT_TRUE(engine().loadNow("empty"));
+    GameObject* c = box("Next", {0, 5, 0}, {1, 1, 1}, 1);
+    steps(10);
+    EXPECT_LT(c->transform().position().y, 5);
+}
+
 }  // namespace
 }  // namespace kd::test
