@@ -91,26 +91,9 @@ void VehicleInputBridge::fixedUpdate() {
     target->brakeInput = in.brake;
     target->handbrakeInput = in.handbrake;
     if (m_doReset) {
-        ResetVehicle();
+        target->resetVehicle();
         m_doReset = false;
     }
-}
-
-void VehicleInputBridge::ResetVehicle() {
-    if (target) target->resetVehicle();
-}
-
-void VehicleInputBridge::ResetCar() {
-    if (!resetLimiter) return;
-    ResetVehicle();
-    resetLimiter = false;
-    // Without a running cool-down (an inactive car) the limiter must not stay shut for good.
-    if (startRoutine(ReleaseLimiter()) == 0) resetLimiter = true;
-}
-
-kd::Routine VehicleInputBridge::ReleaseLimiter() {
-    co_await kd::Wait::seconds(1);
-    resetLimiter = true;
 }
 
 KD_COMPONENT(VehicleInputBridge) {
@@ -118,12 +101,9 @@ KD_COMPONENT(VehicleInputBridge) {
     t.field("continuousForwardAndReverse", &VehicleInputBridge::continuousForwardAndReverse);
     t.field("resetVehicleKey", &VehicleInputBridge::resetVehicleKey);
     t.field("m_doReset", &VehicleInputBridge::m_doReset);
-    t.field("resetLimiter", &VehicleInputBridge::resetLimiter);
     t.staticField("gaz", &VehicleInputBridge::gaz);
     t.staticField("fren", &VehicleInputBridge::fren);
     t.staticField("brake", &VehicleInputBridge::brake);
     t.staticField("elFreni", &VehicleInputBridge::elFreni);
     t.staticField("direksiyon", &VehicleInputBridge::direksiyon);
-    t.handler("ResetVehicle", &VehicleInputBridge::ResetVehicle);
-    t.handler("ResetCar", &VehicleInputBridge::ResetCar);
 }

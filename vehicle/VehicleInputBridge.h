@@ -1,12 +1,11 @@
 #pragma once
 // The car's input bridge. The game's controls never touch the vehicle: they write the shared
 // flags below and `steer::wheelAngle`, and every physics step this component turns them into the
-// vehicle's four inputs (steering, throttle, brake, handbrake). It also holds the upright reset
-// asked for with the reset key, and the rate-limited reset level triggers use.
+// vehicle's four inputs (steering, throttle, brake, handbrake). It also turns the reset key into
+// the vehicle's upright reset at the next physics step.
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
-#include "platform/Routine.h"
 
 namespace kd {
 class VehicleController;
@@ -35,7 +34,6 @@ public:
     bool continuousForwardAndReverse = true; ///< one pedal drives forwards and, held, backwards
     int resetVehicleKey = 13;                ///< key code that asks for an upright reset (Return)
     bool m_doReset = false;                  ///< reset asked for; done at the next physics step
-    bool resetLimiter = true;                ///< ResetCar may reset now; false for a second after
 
     /// The drive rule. `forwardSpeed` is the car's signed speed along its nose in m/s;
     /// `controlHeld` says whether a Control key is down (only the non-continuous rule reads it).
@@ -45,15 +43,7 @@ public:
     /// 306 "left ctrl", letters and digits as themselves); empty for codes it does not know.
     static const char* keyName(int keyCode);
 
-    /// Immediate upright reset of the target: heading kept, lifted, stopped.
-    void ResetVehicle();
-    /// Rate-limited reset: resets and then ignores further calls for one second of game time.
-    void ResetCar();
-
     void onCreate() override;
     void update() override;
     void fixedUpdate() override;
-
-private:
-    kd::Routine ReleaseLimiter();
 };

@@ -5,17 +5,6 @@
 
 namespace kd {
 
-float AntiLock::update(float kappa, float slipPeak, float speed) {
-    if (std::fabs(speed) <= 2.0f) {
-        released = false;
-    } else if (!released && kappa < -slipPeak) {
-        released = true;
-    } else if (released && kappa > -0.5f * slipPeak) {
-        released = false;
-    }
-    return released ? 0.0f : 1.0f;
-}
-
 float Powertrain::driveForce(float throttle, float v) const {
     float t = std::clamp(throttle, -1.0f, 1.0f);
     float force = drive.maxForce;

@@ -4,8 +4,8 @@
 // - Drive force: min(maxForce, power / |v|), faded to 0 over the last `fade` m/s before the
 //   forward or reverse speed limit, and nothing beyond it.
 // - Traction control scales a wheel's drive torque by κpeak/κ while it spins past the peak.
-// - Anti-lock brakes release a wheel while κ < −κpeak at more than 2 m/s and apply it again once
-//   κ is back above −κpeak/2 (hysteresis, so it does not chatter every step).
+// - Anti-lock brakes live in the car's brake row: the foot brake never asks more of a rolling
+//   tyre than its peak (see VehicleController).
 // - Braking never turns a wheel backwards: torque that would pass ω = 0 locks the wheel, and what
 //   is left of it ("spare") may hold the car through the tyre.
 
@@ -24,14 +24,6 @@ struct BrakeResult {
     float omega = 0;        ///< rad/s after the brake
     bool locked = false;    ///< the brake stopped the wheel
     float spareTorque = 0;  ///< N·m the brake had left after stopping it
-};
-
-/// Anti-lock state of one wheel.
-struct AntiLock {
-    bool released = false;
-    /// Updates the state for slip ratio `kappa` at ground speed `speed` m/s and returns the
-    /// share of the brake torque to apply (0 while released, else 1).
-    float update(float kappa, float slipPeak, float speed);
 };
 
 class Powertrain {

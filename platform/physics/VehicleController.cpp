@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
@@ -28,7 +29,7 @@ namespace kd {
 namespace {
 
 constexpr float kKmh = 1.0f / 3.6f;
-constexpr float kMaxWheelSlipPerStep = 0.05f;  // s, time constant of the published slip
+constexpr float kReadoutSmoothing = 0.05f;     // s, time constant of the published slip and load
 constexpr float kBumpStopTolerance = 0.002f;   // m the stop lets the travel overrun
 
 // The saloon's hard points relative to its centre of mass: front left, front right, rear left,
@@ -401,7 +402,7 @@ void VehicleController::Impl::preStep(float dt) {
         lambdas[axle * 2 + 1] = std::max(0.0f, lambdas[axle * 2 + 1] - d);
     }
 
-    // -- drive: the limiter and resetLimiter's engine braking act on the car's speed.
+    // -- drive: the limiter and enforceSpeedLimits' engine braking act on the car's speed.
     Powertrain pt = powertrain();
     TyreModel ty = tyre();
     const float fwdLimit = v.activeForwardLimit();
@@ -436,8 +437,16 @@ void VehicleController::Impl::preStep(float dt) {
             driveTorque = driveTotal / drivenCount * radius;
             if (driveTorque != 0) {
                 driveTorque *= pt.limiter(v.throttleInput, omega * radius, fwdLimit + 2.0f, revLimit + 2.0f);
-                if (v.tractionControl && w.kappa * driveTorque > 0)
-                    driveTorque *= Powertrain::tractionScale(w.kappa, ty.params.slipPeak);
+                if (v.tractionControl) {
+                    if (w.kappa * driveTorque > 0) driveTorque *= Powertrain::tractionScale(w.kappa, ty.params.slipPeak);
+                    // Never more torque than the tyre can pass on at its peak, so a wheel on a
+                    // slippery surface does not flare up before the slip is seen.
+                    if (w.grounded) {
+                        const float grip = w.surface ? w.surface->grip : 1.0f;
+                        const float cap = 1.05f * grip * ty.params.grip * (lambdas[i] / dt) * radius;
+                        driveTorque = std::clamp(driveTorque, -cap, cap);
+                    }
+                }
             }
             if (engineBrake > 0 && omega != 0) {
                 float eb = engineBrake / drivenCount * radius;
@@ -497,6 +506,15 @@ void VehicleController::Impl::preStep(float dt) {
         s.combined = std::sqrt((kappa / peak) * (kappa / peak) +
                                (s.alpha / ty.params.slipAnglePeak) * (s.alpha / ty.params.slipAnglePeak));
         TyreForce f = ty.force(s, fz, grip);
+        // Sideways the tyre works at the slip it really ran at after the last solve: this step's
+        // torque is about to be passed on and is no slip of the tyre's.
+        {
+            TyreSlip real = s;
+            real.kappa = braked ? kappa : w.kappa;
+            real.combined = std::sqrt((real.kappa / peak) * (real.kappa / peak) +
+                                      (s.alpha / ty.params.slipAnglePeak) * (s.alpha / ty.params.slipAnglePeak));
+            f.lateral = ty.force(real, fz, grip).lateral;
+        }
         const float planeSpeed = std::sqrt(vLong * vLong + vLat * vLat);
         const float sticky = ty.sticky(planeSpeed, fz, grip);
         float latLimit = std::max(f.lateral, sticky);
@@ -531,15 +549,13 @@ void VehicleController::Impl::preStep(float dt) {
             w.lon->set(lon, pushAt, 0, -hold, hold);
             w.brakeHold = brakeHold;
         } else {
-            // Wheel and car meet at the speed their momenta share: the wheel is light, so a free
-            // wheel simply takes up the car's speed, and a driven one passes on just its torque's
-            // impulse (up to the tyre's limit).
-            const btVector3 rlx = (pushAt - com).cross(lon);
-            const float invCar = invMass + rlx.dot(invI * rlx);
+            // The wheel is light: through the tyre it can pass on only the momentum it has over
+            // the ground (for a driven wheel, its torque's impulse; for a free one, almost
+            // nothing), and never more than the tyre's limit.
             const float wheelMass = inertia / (radius * radius);
-            const float carMass = invCar > 0 ? 1.0f / invCar : 1e6f;
-            const float meet = (carMass * vLong + wheelMass * omega * radius) / (carMass + wheelMass);
-            w.lon->set(lon, pushAt, meet, -lonLimit * dt, lonLimit * dt);
+            const float exchange = wheelMass * (omega * radius - vLong);
+            const float lim = std::min(lonLimit * dt, std::fabs(exchange));
+            w.lon->set(lon, pushAt, omega * radius, exchange > 0 ? 0.0f : -lim, exchange > 0 ? lim : 0.0f);
         }
         w.braked = braked;
         w.lat->set(lat, pushAt, 0, -latLimit * dt, latLimit * dt);
@@ -576,7 +592,7 @@ void VehicleController::Impl::postStep(float dt) {
     const btVector3 fwd = T.getBasis().getColumn(2);
     const btVector3 vel = chassis->getLinearVelocity();
     const bool active = chassis->isActive();
-    const float blend = dt / (kMaxWheelSlipPerStep + dt);
+    const float blend = dt / (kReadoutSmoothing + dt);
     const float refCrr = SurfaceTable::standard().referenceRollingResistance();
     const TyreModel ty = tyre();
 
@@ -606,8 +622,6 @@ void VehicleController::Impl::postStep(float dt) {
                 const float after = omega - rolling;
                 if (before * after <= 0 || std::fabs(after) > std::fabs(before)) omega = rolling;
             }
-            float crr = std::max(0.0f, v.rollingResistance + ((w.surface ? w.surface->rollingResistance : refCrr) - refCrr));
-            omega = Powertrain::resist(omega, crr * w.fz * radius, inertia, dt);
             const float dl = omega * radius - vLong;
             // The slip the tyre really runs at after the solve: traction control and the
             // anti-lock act on it next step.
@@ -617,6 +631,9 @@ void VehicleController::Impl::postStep(float dt) {
             wc->longitudinalSlip = w.kappa;
             wc->lateralSlip = std::atan2(vLat, std::max(std::fabs(vLong), ty.params.latFloor)) * kRad2Deg;
             slipSpeed = std::sqrt(dl * dl + vLat * vLat);
+            // Rolling resistance slows the wheel; the tyre passes it on to the car next step.
+            float crr = std::max(0.0f, v.rollingResistance + ((w.surface ? w.surface->rollingResistance : refCrr) - refCrr));
+            if (!w.braked) omega = Powertrain::resist(omega, crr * w.fz * radius, inertia, dt);
         } else if (!active) {
             omega = 0;
         }
@@ -700,9 +717,24 @@ float VehicleController::drivenWheelSpin() const {
 float VehicleController::activeForwardLimit() const { return std::max(0.0f, maxForwardSpeed) * kKmh; }
 float VehicleController::activeReverseLimit() const { return std::max(0.0f, maxReverseSpeed) * kKmh; }
 
-void VehicleController::resetLimiter() { impl_->limiterEnforce = true; }
+void VehicleController::enforceSpeedLimits() { impl_->limiterEnforce = true; }
 
 // ---- reset ----------------------------------------------------------------------------------------
+
+namespace {
+Routine reopenResetLimiter(VehicleController& car) {
+    co_await Wait::seconds(1);
+    car.resetLimiter = true;
+}
+}  // namespace
+
+void VehicleController::resetCar() {
+    if (!resetLimiter) return;
+    resetVehicle();
+    resetLimiter = false;
+    // Without a running cool-down (an inactive car) the limiter must not stay shut for good.
+    if (startRoutine(reopenResetLimiter(*this)) == 0) resetLimiter = true;
+}
 
 void VehicleController::resetVehicle() {
     Rigidbody* rb = impl_->body.get();
@@ -798,8 +830,10 @@ KD_COMPONENT(VehicleController) {
     t.field("steerAngle", &VehicleController::steerAngle);
     t.field("gear", &VehicleController::gear);
     t.field("engineRpm", &VehicleController::engineRpm);
-    t.handler("resetLimiter", &VehicleController::resetLimiter);
+    t.field("resetLimiter", &VehicleController::resetLimiter);
+    t.handler("enforceSpeedLimits", &VehicleController::enforceSpeedLimits);
     t.handler("ResetVehicle", &VehicleController::resetVehicle);
+    t.handler("ResetCar", &VehicleController::resetCar);
 }
 
 }  // namespace kd

@@ -94,6 +94,7 @@ public:
     bool brakeAssist = true;       ///< anti-lock brakes: release a wheel that locks while moving
     bool steeringLimit = true;     ///< less lock at speed
     bool steeringAssist = true;    ///< keep the front tyres near their best slip angle
+    bool resetLimiter = true;      ///< resetCar may reset now; false for a second after one
 
     // ---- read-outs, written every physics step ----
     float forwardSpeed = 0;  ///< m/s along the car's forward (negative rolling backwards)
@@ -113,9 +114,12 @@ public:
     /// Makes the current speed limits take hold at once: a car above a lowered limit is pulled
     /// down to it by engine braking (settings.limiterBrakeForce) instead of coasting down. The
     /// braking ends once the car is within the limit or a limit is raised above its speed.
-    void resetLimiter();
+    void enforceSpeedLimits();
     /// Upright reset: keeps only the heading, lifts the car by settings.resetHeight, stops it.
     void resetVehicle();
+    /// Rate-limited upright reset for level triggers: does nothing while `resetLimiter` is
+    /// false; otherwise resets, and shuts `resetLimiter` for one second of game time.
+    void resetCar();
     /// The car's speed limit in m/s the drive aims at now, forward or backwards.
     float activeForwardLimit() const;
     float activeReverseLimit() const;

@@ -97,28 +97,28 @@ TEST_F(TestTrack, CarHasItsPartsNamedForTheRendererAndTheGame) {
 }
 
 TEST_F(TestTrack, ResetCarTwiceWithinASecondResetsOnce) {
-    ASSERT_TRUE(vc && bridge);
+    ASSERT_TRUE(vc);
     seconds(2);
     const kd::Vec3 rest = position();
     car->transform().setEulerAngles({0, 90, 0});  // a heading to keep
     seconds(0.5);
     const kd::Vec3 start = position();
-    bridge->ResetCar();
-    bridge->ResetCar();
+    vc->resetCar();
+    vc->resetCar();
     EXPECT_NEAR(position().y - start.y, 1.6f, 1e-3);
     EXPECT_NEAR(rb->velocity().length(), 0, 1e-4);
     EXPECT_NEAR(car->transform().eulerAngles().y, 90, 0.5);
-    EXPECT_FALSE(bridge->resetLimiter);
+    EXPECT_FALSE(vc->resetLimiter);
 
     seconds(0.5);  // still cooling down: falls instead
     const float falling = position().y;
-    bridge->ResetCar();
+    vc->resetCar();
     EXPECT_FLOAT_EQ(position().y, falling);
 
     seconds(2);  // cool-down over and settled again
-    EXPECT_TRUE(bridge->resetLimiter);
+    EXPECT_TRUE(vc->resetLimiter);
     EXPECT_NEAR(position().y, rest.y, 0.05);
-    bridge->ResetCar();
+    vc->resetCar();
     EXPECT_NEAR(position().y - rest.y, 1.6f, 0.05);
 }
 

@@ -141,23 +141,6 @@ TEST(Powertrain, TractionControlScalesOnlyPastThePeak) {
     for (const Case& c : cases) EXPECT_NEAR(Powertrain::tractionScale(c.kappa, 0.1f), c.scale, 1e-6f) << c.kappa;
 }
 
-TEST(Powertrain, AntiLockReleasesAndReappliesWithHysteresis) {
-    AntiLock abs;
-    const float peak = 0.1f;
-    struct Step {
-        float kappa, speed, applied;
-        const char* what;
-    } steps[] = {
-        {-0.05f, 20, 1, "gripping: applied"},
-        {-0.15f, 20, 0, "past the peak: released"},
-        {-0.08f, 20, 0, "still above half the peak: stays released"},
-        {-0.04f, 20, 1, "back under half the peak: applied again"},
-        {-0.08f, 20, 1, "under the peak: stays applied"},
-        {-0.5f, 1.5f, 1, "at walking pace the wheels may lock"},
-    };
-    for (const Step& s : steps) EXPECT_EQ(abs.update(s.kappa, peak, s.speed), s.applied) << s.what;
-}
-
 TEST(Powertrain, BrakesStopTheWheelButNeverReverseIt) {
     const float inertia = 1.2f, dt = 0.02f;
     struct Case {

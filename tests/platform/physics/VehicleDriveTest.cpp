@@ -159,7 +159,7 @@ TEST(VehicleLimits, ZeroForwardLimitAllowsNoForwardDrive) {
     EXPECT_LT(std::fabs(rig.vc->forwardSpeed), 0.05f);
 }
 
-TEST(VehicleLimits, ResetLimiterPullsDownToALoweredLimit) {
+TEST(VehicleLimits, EnforcingLimitsPullsDownToALoweredLimit) {
     auto dropAfterLowering = [](bool reset) {
         VehicleRig rig;
         rig.seconds(1);
@@ -167,7 +167,7 @@ TEST(VehicleLimits, ResetLimiterPullsDownToALoweredLimit) {
         rig.seconds(8, [&](int) { rig.inputs(0, 1, 0, 0); });
         float before = rig.vc->forwardSpeed;
         rig.vc->maxForwardSpeed = 30;
-        if (reset) rig.vc->resetLimiter();
+        if (reset) rig.vc->enforceSpeedLimits();
         rig.seconds(1, [&](int) { rig.inputs(0, 1, 0, 0); });
         return before - rig.vc->forwardSpeed;
     };
@@ -387,10 +387,11 @@ TEST(VehicleRegistration, ScriptsReachEveryInputLimitAndReadOut) {
     ASSERT_NE(t, nullptr);
     for (const char* f : {"forwardSpeed", "steerInput", "throttleInput", "brakeInput", "handbrakeInput", "steerAngle",
                           "maxSteerAngle", "maxForwardSpeed", "maxReverseSpeed", "rollingResistance",
-                          "tractionControl", "brakeAssist", "steeringLimit", "steeringAssist", "settings", "wheels"})
+                          "tractionControl", "brakeAssist", "steeringLimit", "steeringAssist", "resetLimiter", "settings",
+                          "wheels"})
         EXPECT_NE(t->findField(f), nullptr) << f;
-    EXPECT_NE(t->findHandler("resetLimiter"), nullptr);
-    EXPECT_NE(t->findHandler("ResetVehicle"), nullptr);
+    for (const char* h : {"enforceSpeedLimits", "ResetVehicle", "ResetCar"})
+        EXPECT_NE(t->findHandler(h), nullptr) << h;
     const ComponentType* w = TypeRegistry::instance().find("WheelCollider");
     ASSERT_NE(w, nullptr);
     for (const char* f : {"radius", "suspensionDistance", "spring", "damper", "angularVelocity", "combinedSlip",
