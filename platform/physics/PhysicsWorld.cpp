@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -1000,7 +1002,10 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
     const GameObject* ignore;
     const ColliderInfo* info = nullptr;
     RayFilter(const btVector3& a, const btVector3& b, uint32_t m, const GameObject* ig)
-        : ClosestRayResultCallback(a, b), mask(m), ignore(ig) {}
+        : ClosestRayResultCallback(a, b), mask(m), ignore(ig) {
+        // The default convex ray test is centimetres off against large boxes; this one is exact.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
     }

@@ -32,6 +32,19 @@ protected:
     GameObject* car_ = nullptr;
 };
 
+// Cameras and wheels read heights off large boxes: a ray straight down must land on the top face
+// to well under a millimetre wherever it starts, not centimetres off at random.
+TEST_F(PhysicsCastTest, RaysOntoALargeBoxAreExact) {
+    ground();
+    for (float x : {-49.3f, -17.7f, -0.01f, 3.3f, 12.5f, 31.9f, 48.8f})
+        for (float z : {-44.1f, -5.5f, 0.7f, 27.2f, 49.9f}) {
+            const RaycastHit hit = world().rayCast({x, 1.7f, z}, {x, -1.3f, z});
+            ASSERT_TRUE(hit.hit) << x << " " << z;
+            EXPECT_NEAR(hit.point.y, 0, 1e-4f) << x << " " << z;
+            EXPECT_NEAR(hit.distance, 1.7f, 1e-4f) << x << " " << z;
+        }
+}
+
 TEST_F(PhysicsCastTest, CastsSkipTheIgnoredRootAndTriggers) {
     build(true);
     const RaycastHit ray = world().rayCast({0, 0, 0}, {20, 0, 0}, LayerMask::kAll, car_);
