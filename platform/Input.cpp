@@ -70,17 +70,20 @@ void Input::beginFrame() {
         t.deltaPosition = {};
     }
     // Events of a finger that began this frame wait from its release on, with everything after
-    // it for that finger, until the next frame.
+    // it for that finger, until the next frame. So does a new press on an id whose finger lifted
+    // this frame (phones give a freed id to the next finger): the release is seen first.
     std::vector<TouchEvent> later;
     std::set<int> began, waiting;
     for (const TouchEvent& e : s.pending) {
-        if (waiting.count(e.id) || (e.kind == TouchEvent::Up && began.count(e.id))) {
+        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+        const bool liftedThisFrame = it != s.touches.end() && it->phase == TouchPhase::Ended;
+        if (waiting.count(e.id) || (e.kind == TouchEvent::Up && began.count(e.id)) ||
+            (e.kind == TouchEvent::Down && liftedThisFrame)) {
             waiting.insert(e.id);
             later.push_back(e);
             continue;
         }
         if (e.kind == TouchEvent::Down) began.insert(e.id);
-        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
         switch (e.kind) {
             case TouchEvent::Down:
                 if (it == s.touches.end())

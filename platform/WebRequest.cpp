@@ -428,15 +428,17 @@ WebSink::~WebSink() {
 }
 
 void WebSink::cancel(std::uint64_t id) {
-    if (pending.erase(id)) service().cancel(id);
+    // Out of the table before its callback goes: what the callback holds may cancel others.
+    auto dropped = pending.extract(id);
+    if (dropped) service().cancel(id);
 }
 
 void WebSink::cancelAll() {
-    std::vector<std::uint64_t> ids;
-    for (auto& [id, p] : pending) ids.push_back(id);
-    // Callbacks are destroyed here, on the main thread, before the scene's objects go.
-    pending.clear();
-    for (std::uint64_t id : ids) service().cancel(id);
+    // The table is emptied first and the callbacks destroyed after, here on the main thread
+    // before the scene's objects go: what they hold may cancel other requests on its way out.
+    std::unordered_map<std::uint64_t, Pending> dropped;
+    dropped.swap(pending);
+    for (auto& [id, p] : dropped) service().cancel(id);
 }
 
 void WebSink::deliver() {

@@ -129,6 +129,25 @@ TEST_F(UiHitTest, AQuickTapBetweenTwoFramesStillClicks) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(UiHitTest, AFingerIdFreedAndTakenAgainWithinOneFrameKeepsBothTouches) {
+    // Phones hand a lifted finger's id to the next finger: one lifts from a button and another
+    // goes down elsewhere before the same frame.
+    touch("down", 0, {250, 50});
+    Input::touchUp(0, {250, 50});
+    Input::touchDown(0, {425, 50});
+    step(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::getTouch(0).position, (Vec2{250, 50}));
+    EXPECT_EQ(events(), (Events{"Hit 3"})) << "the lifted finger's release is a click";
+    step(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(EventSystem::pressedBy(0), comp<Button>("Canvas/Under"));
+    touch("up", 0, {425, 50});
+    EXPECT_EQ(events(), (Events{"Hit 3", "Hit 4"}));
+}
+
 TEST_F(UiHitTest, AWidgetHiddenByAClickIsNotPressedByALaterTouchOfTheSameFrame) {
     // A click on Top hides the other canvas; in the same frame a second finger lands on Play.
     comp<Button>("Over/Top")->addListener([this] { at("Canvas")->setActive(false); });

@@ -426,6 +426,48 @@ TEST_F(WebRequestTest, ASceneLoadCancelsEveryRequest) {
     ASSERT_TRUE(pumpUntil([&] { return after; }));
 }
 
+// A load that keeps both of its requests in one shared state, which both callbacks hold: dropping
+// one callback can end the state and with it the other request's handle.
+TEST_F(WebRequestTest, DroppedCallbacksMayEndOtherRequestsOfTheirOwn) {
+    struct Load {
+        WebRequest doc, picture;
+    };
+    const std::string slow = server_.url("/slow");
+    int calls = 0;
+    auto start = [&] {
+        auto load = std::make_shared<Load>();
+        load->doc = WebRequest::getText(slow, [load, &calls](WebResponse&) { ++calls; });
+        load->picture = WebRequest::getTexture(slow, [load, &calls](WebResponse&) { ++calls; });
+    };
+
+    // A scene load drops every callback at once.
+    loadScene("s", R"({"objects": [{"name": "A"}]})");
+    addScene("t", R"({"objects": [{"name": "B"}]})");
+    start();
+    EXPECT_EQ(WebRequest::pendingCount(), 2u);
+    ASSERT_TRUE(engine().loadNow("t"));
+    EXPECT_EQ(WebRequest::pendingCount(), 0u);
+
+    // Cancelling one request through its handle drops the other one's last owner.
+    {
+        auto load = std::make_shared<Load>();
+        load->doc = WebRequest::getText(slow, [&calls](WebResponse&) { ++calls; });
+        load->picture = WebRequest::getText(slow, [&calls](WebResponse&) { ++calls; });
+        WebRequest outer = WebRequest::getText(slow, [load, &calls](WebResponse&) { ++calls; });
+        load.reset();
+        EXPECT_EQ(WebRequest::pendingCount(), 3u);
+        outer.cancel();  // its callback held the only reference to both other handles
+        EXPECT_EQ(WebRequest::pendingCount(), 0u);
+    }
+
+    // A request made afterwards is answered as usual.
+    bool after = false;
+    WebRequest next =
+        WebRequest::getText(server_.url("/hello"), [&](WebResponse& r) { after = r.success; });
+    ASSERT_TRUE(pumpUntil([&] { return after; }));
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(WebRequestEngineTest, AnEngineShutdownCancelsItsRequestsAndANewEngineStartsAfresh) {
     Log::setEcho(false);
     TinyServer server;
