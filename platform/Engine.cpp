@@ -208,6 +208,15 @@ void Engine::queueCollisionEnter(GameObject* a, GameObject* b, const Collision& 
 }
 
 void Engine::deliverContacts() {
+    if (deliveringContacts_) return;  // the running pass takes what is queued meanwhile
+    deliveringContacts_ = true;
+    // A handler that switches a collider off queues its exits: they come after the enters
+    // already on the list, never before them.
+    for (int pass = 0; pass < 8 && !contacts_.empty(); ++pass) deliverQueuedContacts();
+    deliveringContacts_ = false;
+}
+
+void Engine::deliverQueuedContacts() {
     std::vector<ContactEvent> events;
     events.swap(contacts_);
     auto deliver = [](GameObject* self, GameObject* other, ContactEvent::Kind kind, const Collision& col) {

@@ -111,6 +111,8 @@ public:
     void queueTriggerEnter(GameObject* a, GameObject* b);
     void queueTriggerExit(GameObject* a, GameObject* b);
     void queueCollisionEnter(GameObject* a, GameObject* b, const Collision& onA);
+    /// Whether the contacts of a step are being told now; contacts queued meanwhile follow them.
+    bool deliveringContacts() const { return deliveringContacts_; }
 
     // Used by objects and components.
     void queueStart(Component& c);
@@ -137,6 +139,7 @@ private:
     void callHook(HookList which, void (Component::*hook)());
     void runFixedSteps();
     void deliverContacts();
+    void deliverQueuedContacts();
     void tickRoutines();
     void endOfFrame();
     void removeDestroyed();
@@ -165,6 +168,7 @@ private:
     int nextHookId_ = 1;
     std::function<void(float)> physicsStep_;
     std::vector<ContactEvent> contacts_;
+    bool deliveringContacts_ = false;
     uint64_t loadCount_ = 0;
     std::string lastLoadError_;
 };

@@ -118,6 +118,8 @@ struct PhysicsWorld::Impl {
     void rebuildBody(BodyRec& b);
     void applyCheapParams(BodyRec& b);
     void teleport(BodyRec& b, const Pose& p);
+    void followMovedMembers(BodyRec& b, const Pose& objPose);
+    void wakeBodiesNear(const btCollisionObject& ground);
 
     void flush();
     void readTransforms();

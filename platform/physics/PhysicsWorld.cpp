@@ -151,6 +151,10 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
 
 PhysicsWorld& PhysicsWorld::current() { return of(Engine::current()); }
 
+bool PhysicsWorld::isLive(const PhysicsWorld* world) {
+    return world && std::find(liveWorlds().begin(), liveWorlds().end(), world) != liveWorlds().end();
+}
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this, engine)) {
     liveWorlds().push_back(this);
 }
@@ -341,14 +345,16 @@ void PhysicsWorld::Impl::attach(ColliderRec& r, BodyRec* body) {
         int flags = r.info.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         r.object->setCollisionFlags(flags);
-        // Static objects are never active: the per-step bounds update skips them, and pairs of
-        // a static object and a sleeping body are not tested again until the body wakes.
-        r.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // Static solids are never active: the per-step bounds update skips them, and pairs of
+        // a static object and a sleeping body are not tested again until the body wakes. A
+        // trigger stays awake, so one switched on or moved around a parked car still sees it.
+        r.object->forceActivationState(body || r.info.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         r.lastPose = worldPose(r.info.object->transform());
         r.object->setWorldTransform(toBt(r.lastPose) * r.offset);
         if (!body) {
             world.addCollisionObject(r.object.get(), static_cast<int>(LayerMask::bit(r.info.layer)), -1);
             r.objectInWorld = true;
+            if (!r.info.isTrigger) wakeBodiesNear(*r.object);
         }
         // A body's trigger joins the world when the body is rebuilt, at its place on the body.
     }
@@ -376,6 +382,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c, bool notify) {
     c.impl().world = nullptr;
     if (!r) return;
     const uint32_t id = r->info.id;
+    if (!r->body && r->object && !r->info.isTrigger && !retiring) wakeBodiesNear(*r->object);
     detach(*r);
     auto it = std::find_if(colliders.begin(), colliders.end(), [r](auto& p) { return p.get() == r; });
     std::unique_ptr<ColliderRec> doomed = std::move(*it);
@@ -634,6 +641,7 @@ void PhysicsWorld::Impl::readTransforms() {
             // Moved by code: a teleport.
             teleport(b, now);
         }
+        followMovedMembers(b, now);
         b.preLinear = body->getLinearVelocity();
         b.preAngular = body->getAngularVelocity();
         b.preCenter = body->getWorldTransform().getOrigin();
@@ -644,8 +652,57 @@ void PhysicsWorld::Impl::readTransforms() {
         const Pose now = worldPose(r.info.object->transform());
         if (now == r.lastPose) continue;
         r.lastPose = now;
+        if (!r.info.isTrigger) wakeBodiesNear(*r.object);  // what rested on it, where it was
         r.object->setWorldTransform(toBt(now) * r.offset);
         world.updateSingleAabb(r.object.get());
+        if (!r.info.isTrigger) wakeBodiesNear(*r.object);  // and what it now runs into
+    }
+}
+
+void PhysicsWorld::Impl::followMovedMembers(BodyRec& b, const Pose& objPose) {
+    // A collider on a child of the body that code moved within the body (a part swung out, a
+    // trigger slid along the car) takes its new place on the body; the body's mass stays as it was.
+    const btTransform toLocal = (toBt(objPose) * b.com).inverse();
+    // Poses far from the origin carry float noise of their own: only a real move counts.
+    const float tolerance = 1e-4f + 1e-6f * objPose.position.length();
+    bool solidMoved = false;
+    for (ColliderRec* r : b.members) {
+        const btTransform local = toLocal * (toBt(worldPose(r->info.object->transform())) * r->offset);
+        float change = (local.getOrigin() - r->local.getOrigin()).length();
+        for (int i = 0; i < 3; ++i)
+            change = std::max(change, static_cast<float>((local.getBasis().getColumn(i) - r->local.getBasis().getColumn(i)).length()));
+        if (change <= tolerance) continue;
+        r->local = local;
+        if (r->object) {
+            r->object->setWorldTransform(b.body->getWorldTransform() * local);
+            if (r->objectInWorld) world.updateSingleAabb(r->object.get());
+        } else if (r->childIndex >= 0 && r->childIndex < b.compound->getNumChildShapes()) {
+            b.compound->updateChildTransform(r->childIndex, local, false);
+            solidMoved = true;
+        }
+    }
+    if (!solidMoved) return;
+    b.compound->recalculateLocalAabb();
+    if (b.inWorld) {
+        world.updateSingleAabb(b.body.get());
+        b.body->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::wakeBodiesNear(const btCollisionObject& ground) {
+    // Bullet wakes no one when static ground moves or goes: a body asleep on it (a parked car
+    // on its wheels, which stand up to a metre above the ground) would hang in the air.
+    constexpr float kReach = 1.0f;
+    btVector3 lo, hi;
+    ground.getCollisionShape()->getAabb(ground.getWorldTransform(), lo, hi);
+    lo -= btVector3(kReach, kReach, kReach);
+    hi += btVector3(kReach, kReach, kReach);
+    for (auto& b : bodies) {
+        btRigidBody* body = b->body.get();
+        if (!b->inWorld || b->rb->isKinematic || body->isActive()) continue;
+        btVector3 bl, bh;
+        body->getAabb(bl, bh);
+        if (TestAabbAgainstAabb2(lo, hi, bl, bh)) body->activate(true);
     }
 }
 
@@ -906,6 +963,11 @@ void PhysicsWorld::Impl::dropPairsOf(uint32_t id, bool notify, ColliderRec* leav
         exits.emplace_back(la, lb);
     }
     std::erase_if(touching, [id](const TouchPair& p) { return p.a == id || p.b == id; });
+    if (engine.deliveringContacts()) {
+        // Switched off by a contact handler: the step's enters still being told come first.
+        for (auto& [a, b] : exits) engine.queueTriggerExit(a.get(), b.get());
+        return;
+    }
     // Told at once, while both objects still exist (a destroyed one is gone by the next step).
     auto deliver = [](GameObject* self, GameObject* other) {
         if (!self || !other || !self->activeInHierarchy() || self->isDestroyed()) return;

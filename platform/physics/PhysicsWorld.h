@@ -62,6 +62,10 @@ public:
     /// The world of the current engine.
     static PhysicsWorld& current();
 
+    /// Whether `world` is a world that still exists (one kept by pointer may have gone with its
+    /// engine's stepper).
+    static bool isLive(const PhysicsWorld* world);
+
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -159,6 +159,8 @@ void VehicleController::Impl::attach() {
 }
 
 void VehicleController::Impl::detach() {
+    // The world goes with its engine's stepper; one replaced under the car took it along.
+    if (!PhysicsWorld::isLive(world)) world = nullptr;
     removeRows();
     for (WheelState& w : wheels) w.lon.reset(), w.lat.reset(), w.bump.reset();
     rowsBody = nullptr;
@@ -758,7 +760,6 @@ void VehicleController::resetVehicle() {
             b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
             b->setInterpolationAngularVelocity(btVector3(0, 0, 0));
             b->clearForces();
-            if (impl_->world) bulletWorld(*impl_->world).updateSingleAabb(b);
             b->activate(true);
         }
     } else {

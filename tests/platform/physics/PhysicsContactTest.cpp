@@ -139,5 +139,70 @@ TEST_F(PhysicsContactTest, LayersThatDoNotCollidePassThrough) {
     EXPECT_NEAR(ghost->transform().position().y, 0.5f, 0.02f);
 }
 
+// A trigger that switches itself off when something enters (a pickup), entered by a body of
+// two colliders in one step: each side hears each pair's enter before its exit, and nothing is
+// left inside a trigger that is gone.
+class SwitchOffOnEnter : public Component {
+public:
+    void onTriggerEnter(const TriggerContact&) override { gameObject().setActive(false); }
+};
+
+TEST_F(PhysicsContactTest, TriggerSwitchedOffByItsEnterEndsEveryPairInOrder) {
+    GameObject* pickup = trigger("Pickup", {0, 0, 0}, {4, 4, 4});
+    pickup->addComponent<SwitchOffOnEnter>();
+    GameObject* car = object("Car", {0, 0, 0});
+    car->setTag("Player");
+    addBody(car, 10)->useGravity = false;
+    addBox(car, {1, 1, 1});
+    listen(car);
+    GameObject* part = object("Part", {0.5f, 0, 0}, car);
+    addBox(part, {0.5f, 0.5f, 0.5f});
+    listen(part);
+    finish(part);
+    finish(car);
+    steps(3);
+    const std::vector<std::string> expected{"Car:enter:Pickup:cp", "Car:exit:Pickup:cp", "Part:enter:Pickup:cp",
+                                            "Part:exit:Pickup:cp"};
+    std::vector<std::string> heard;  // the car's side; the pickup stops hearing once it is off
+    for (const std::string& e : log_)
+        if (e.rfind("Pickup:", 0) != 0) heard.push_back(e);
+    std::vector<std::string> carSide, partSide;
+    for (const std::string& e : heard) (e.rfind("Car:", 0) == 0 ? carSide : partSide).push_back(e);
+    EXPECT_EQ(carSide, (std::vector<std::string>{expected[0], expected[1]}));
+    EXPECT_EQ(partSide, (std::vector<std::string>{expected[2], expected[3]}));
+    EXPECT_EQ(count("Pickup:enter:Car:Player") + count("Pickup:enter:Part:Player"), 1);
+    EXPECT_EQ(world().touchingPairCount(), 0u);
+}
+
+// A parked car falls asleep; a trigger switched on or moved around it must still see it.
+TEST_F(PhysicsContactTest, TriggerSwitchedOnOrMovedAroundASleepingBodySeesIt) {
+    for (bool moved : {false, true}) {
+        log_.clear();
+        ground();
+        GameObject* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+        steps(200);
+        ASSERT_TRUE(crate->getComponent<Rigidbody>()->isSleeping()) << moved;
+        GameObject* zone = object("Zone", moved ? Vec3{20, 1, 0} : Vec3{0, 1, 0});
+        addBox(zone, {3, 3, 3}, true);
+        listen(zone);
+        finish(zone);
+        steps(3);
+        if (moved) {
+            EXPECT_EQ(count("Zone:enter:Crate:Untagged"), 0);
+            zone->transform().setPosition({0, 1, 0});
+            steps(3);
+        }
+        EXPECT_EQ(count("Zone:enter:Crate:Untagged"), 1) << moved;
+        zone->transform().setPosition({0, 5, 0});  // clear of it, bounds still touching
+        steps(3);
+        EXPECT_EQ(count("Zone:exit:Crate:Untagged"), 1) << moved;
+        EXPECT_TRUE(crate->getComponent<Rigidbody>()->isSleeping()) << moved;
+        engine().destroy(zone);
+        engine().destroy(crate);
+        engine().destroy(engine().scene().find("Ground"));
+        steps(1);
+    }
+}
+
 }  // namespace
 }  // namespace kd::test

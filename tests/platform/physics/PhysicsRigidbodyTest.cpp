@@ -140,5 +140,43 @@ TEST_F(PhysicsRigidbodyTest, CollidersOnChildrenFormOneBody) {
     EXPECT_TRUE(world().rayCast({0, 5, 1}, {0, -5, 1}).hit);
 }
 
+// A part on a child of a body moved by code (a solid part, or a trigger riding on the car) is
+// where its object now is, on a moving (kinematic) body as on a free one.
+TEST_F(PhysicsRigidbodyTest, ChildCollidersMovedByCodeFollowTheirObjects) {
+    for (bool kinematic : {true, false})
+        for (bool trigger : {false, true}) {
+            const std::string what = std::string(kinematic ? "kinematic" : "dynamic") + (trigger ? " trigger" : " solid");
+            log_.clear();
+            GameObject* car = object("Car", {0, 0, 0});
+            addBody(car, 100, kinematic)->useGravity = false;
+            addBox(car, {1, 1, 1});
+            GameObject* arm = object("Arm", {3, 0, 0}, car);
+            addBox(arm, {1, 1, 1}, trigger);
+            finish(arm);
+            finish(car);
+            GameObject* post = object("Post", {0, 0, 3});  // where the arm goes
+            addBody(post, 1, true);
+            addBox(post, {0.2f, 0.2f, 0.2f});
+            listen(post);
+            finish(post);
+            steps(2);
+            if (!trigger) {
+                EXPECT_TRUE(world().rayCast({3, 5, 0}, {3, -5, 0}).hit) << what;
+            }
+            EXPECT_EQ(count("Post:enter:Arm:Untagged"), 0) << what;
+            arm->transform().setLocalPosition({0, 0, 3});
+            steps(2);
+            if (!trigger) {
+                EXPECT_TRUE(world().rayCast({0, 5, 3.3f}, {0, -5, 3.3f}).hit) << what;
+                EXPECT_FALSE(world().rayCast({3, 5, 0}, {3, -5, 0}).hit) << what;
+            } else {
+                EXPECT_EQ(count("Post:enter:Arm:Untagged"), 1) << what;
+            }
+            engine().destroy(car);
+            engine().destroy(post);
+            steps(1);
+        }
+}
+
 }  // namespace
 }  // namespace kd::test

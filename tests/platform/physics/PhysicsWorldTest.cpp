@@ -1,5 +1,8 @@
 #include <algorithm>
 
+#include "platform/physics/VehicleBuilder.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace kd::test {
@@ -171,6 +174,27 @@ TEST_F(PhysicsWorldTest, ReplacedStepperLeavesTheWorldAndLaterLoadsSafe) {
     GameObject* c = box("Next", {0, 5, 0}, {1, 1, 1}, 1);
     steps(10);
     EXPECT_LT(c->transform().position().y, 5);
+}
+
+// The car keeps its world by pointer: a world gone with a replaced stepper must not be reached
+// when the car is switched off or destroyed, and a car of the next scene drives in a new world.
+TEST_F(PhysicsWorldTest, ReplacedStepperLeavesACarSafe) {
+    ground();
+    GameObject* car = buildSaloon(engine().scene(), {.position = {0, saloonRestHeight() + 0.02f, 0}});
+    steps(5);
+    engine().setPhysicsStepper([](float) {});
+    EXPECT_FALSE(car->getComponent<Rigidbody>()->inSimulation());
+    car->getComponent<VehicleController>()->resetVehicle();
+    car->setActive(false);
+    car->setActive(true);
+    engine().destroy(car);
+    steps(1);
+    ASSERT_TRUE(engine().loadNow("empty"));
+    ground();
+    GameObject* next = buildSaloon(engine().scene(), {.position = {0, saloonRestHeight() + 0.5f, 0}});
+    steps(100);
+    EXPECT_NEAR(next->transform().position().y, saloonRestHeight(), 0.02f);
+    EXPECT_TRUE(next->getComponent<VehicleController>()->wheel(0)->grounded);
 }
 
 }  // namespace

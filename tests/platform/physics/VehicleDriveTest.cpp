@@ -322,6 +322,35 @@ TEST(VehicleGround, ThinTriggerOnTheRoadLeavesRideHeightAlone) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(slab.wheel(i).compression, plain.wheel(i).compression, 0.001f) << i;
 }
 
+// A parked car falls asleep. Ground moved by code under it (a lift) or switched off must still
+// carry it or let it fall, not leave it hanging where it fell asleep.
+TEST(VehicleGround, ParkedCarFollowsGroundMovedOrSwitchedOffUnderIt) {
+    struct Case {
+        const char* what;
+        float groundY;  // where the ground's top goes; NAN: switched off
+        float drop;     // m the car has gone down a second later (at least, when switched off)
+    } cases[] = {{"lowered", -0.3f, 0.3f}, {"raised", 0.06f, -0.06f}, {"switched off", NAN, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VehicleRig rig;
+        rig.seconds(5);
+        ASSERT_TRUE(rig.rb->isSleeping());
+        const float rest = rig.position().y;
+        GameObject* ground = rig.car->scene()->find("Ground");
+        ASSERT_NE(ground, nullptr);
+        if (std::isnan(c.groundY)) {
+            ground->setActive(false);
+            rig.seconds(1);
+            EXPECT_GT(rest - rig.position().y, c.drop);
+        } else {
+            ground->transform().setPosition({0, c.groundY - 0.5f, 0});
+            rig.seconds(2);
+            EXPECT_NEAR(rest - rig.position().y, c.drop, 0.01f);
+            for (int i = 0; i < 4; ++i) EXPECT_TRUE(rig.wheel(i).grounded) << i;
+        }
+    }
+}
+
 TEST(VehicleGround, WheelsReportTheSurfaceUnderThem) {
     VehicleRig rig({.surface = "grass"});
     rig.seconds(1);
