@@ -36,7 +36,8 @@ float VehicleAudio::gearRevs(float wheelRpm, int g) const {
     // Each gear is shorter than the next by the ratio that makes an up-shift at gearUpRevs land
     // in the middle of the shift band, so the automatic neither hunts nor over-revs.
     const float mid = 0.5f * (settings.gearUpRevs + settings.gearDownRevs);
-    const float step = mid > 0 ? settings.gearUpRevs / mid : 1.0f;
+    // Scene data may leave the band empty or upside down: then every gear reads the same.
+    const float step = mid > 0 && settings.gearUpRevs > 0 ? settings.gearUpRevs / mid : 1.0f;
     return std::fabs(wheelRpm * settings.wheelsToEngineRatio) / std::pow(step, float(g - 1));
 }
 

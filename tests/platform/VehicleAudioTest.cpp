@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/VehicleAudio.h"
@@ -132,6 +133,26 @@ TEST_F(VehicleAudioModel, AutomaticKeepsEveryGearInsideTheShiftBand) {
         }
         EXPECT_LE(a.engineRevs, s.maxRevs) << spin;
         EXPECT_GE(a.engineRevs, 10) << spin;
+    }
+}
+
+TEST_F(VehicleAudioModel, AnEmptyOrInvertedShiftBandFromDataKeepsTheRevsFinite) {
+    struct Band {
+        float up, down;
+    };
+    for (Band b : {Band{0, 3000}, Band{-100, 3000}, Band{0, 0}, Band{2000, -2000}}) {
+        VehicleAudio a;
+        a.onCreate();
+        a.settings.gearUpRevs = b.up;
+        a.settings.gearDownRevs = b.down;
+        Car c;
+        c.spin = 120;
+        c.throttle = 1;
+        run(a, c, 300);
+        for (int g = 1; g <= a.settings.gears; ++g)
+            EXPECT_TRUE(std::isfinite(a.gearRevs(a.wheelRevs, g))) << b.up << " " << b.down << " gear " << g;
+        EXPECT_TRUE(std::isfinite(a.engineRevs)) << b.up << " " << b.down;
+        EXPECT_TRUE(std::isfinite(a.engine.pitch) && std::isfinite(a.engine.volume)) << b.up << " " << b.down;
     }
 }
 
