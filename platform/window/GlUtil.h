@@ -1,0 +1,28 @@
+#pragma once
+// Small OpenGL helpers shared by the renderers. Include only from platform/window/*.cpp.
+//
+// Shaders are written once in the common subset of GLSL 330 core and GLSL ES 300: `in`/`out`,
+// `texture()`, explicit `out vec4` fragment outputs, no `layout(binding)`. compileProgram puts
+// the right `#version` line (and ES precision) in front.
+
+#include <string>
+
+namespace kd::gl {
+
+bool isGles();
+void setGles(bool gles);
+/// Mesa's software renderers: keep anisotropic filtering off there.
+bool softwareRenderer();
+void setSoftwareRenderer(bool software);
+
+/// Compiles and links a program from the bodies of a vertex and a fragment shader (without a
+/// #version line). Vertex attributes are bound by `attributes`, a comma-separated list of names
+/// in location order ("aPos,aNormal,aUv"). Returns 0 and logs the compiler's message, naming
+/// `name`, on failure.
+unsigned compileProgram(const char* name, const char* vertexBody, const char* fragmentBody,
+                        const char* attributes);
+
+/// Logs GL errors raised since the last call, naming `where`; true when there were none.
+bool checkErrors(const char* where);
+
+}  // namespace kd::gl
