@@ -12,6 +12,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev
   libbullet-dev libcurl4-openssl-dev ca-certificates libicu-dev libstb-dev xdg-utils
+  libsdl2-dev libepoxy-dev libglm-dev libopenal-dev fonts-dejavu-core
+  libgl1 libglx-mesa0 libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
@@ -30,6 +32,26 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# The window tests need a display: without one, start a virtual one (Xvfb, with Mesa's software
+# renderer) for the length of the run.
+TEST_PACKAGES=(xvfb xauth)
+ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+  echo "setup: started Xvfb on $DISPLAY"
+}
+
 cmd="${1:-play}"
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -40,10 +62,14 @@ case "$cmd" in
     exec ./build/kestrala "$@"
     ;;
   test)
+    PACKAGES+=("${TEST_PACKAGES[@]}")
     install_missing
+    ensure_display
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRALA_SANITIZE=ON >/dev/null
     cmake --build build-test -j "$(jobs)"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # Mesa and SDL may dlopen and unload helper libraries whose allocations the leak checker
+    # can then no longer name: window tests run with the leak checker off (see tests/CMakeLists).
     ctest --test-dir build-test --output-on-failure -j "$(jobs)" "$@"
     ;;
   bench)

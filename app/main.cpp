@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 #include "platform/ServiceCommands.h"
 #include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessLoop.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/WindowLoop.h"
 
 namespace {
 
@@ -46,6 +49,12 @@ constexpr const char* kUsage =
     "  --frames N          run N frames, then exit\n"
     "  --assets DIR        read scenes and templates from DIR\n"
     "  --offline           the game sees no internet connection\n"
+    "  --fullscreen        fill the screen\n"
+    "  --width N           window width in pixels (default 1280)\n"
+    "  --height N          window height in pixels (default 720)\n"
+    "  --fps N             at most N frames a second (default 60; 0 = no cap)\n"
+    "  --no-vsync          neither vsync nor a frame cap (for measuring)\n"
+    "  --stats             print frame times, frames per second and peak memory at exit\n"
     "  --help              this text\n"
     "exit status: 0 normal end or every expect held, 1 an expect failed, 2 a malformed script,\n"
     "a bad option, a broken start-up scene or a refused save folder\n";
@@ -55,6 +64,10 @@ struct Options {
     bool memoryStore = false;
     bool offline = false;
     bool help = false;
+    bool fullscreen = false;
+    bool noVsync = false;
+    bool stats = false;
+    uint64_t width = 1280, height = 720, fps = 60;
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
@@ -89,6 +102,18 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             o.memoryStore = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.noVsync = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--width" || a == "--height" || a == "--fps") {
+            uint64_t n = 0;
+            if (!value(v) || !parseCount(v, n) || n > 16384 || (a != "--fps" && n < 64))
+                return std::string(a) + (a == "--fps" ? " needs a whole number 0 or more"
+                                                      : " needs a whole number of pixels, 64 or more");
+            (a == "--width" ? o.width : a == "--height" ? o.height : o.fps) = n;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--script" || a == "--data-dir" || a == "--assets") {
@@ -115,6 +140,40 @@ bool readScript(const std::string& file, std::string& text) {
     s << in.rdbuf();
     text = s.str();
     return true;
+}
+
+/// Without a window there is no picture: the window's commands stop the script and say why.
+void installHeadlessWindowCommands() {
+    for (const char* name : {"screenshot", "expect pixel"}) {
+        std::string n = name;
+        kd::ScriptRunner::addCommand(n, [n](kd::ScriptCommandContext&) {
+            return kd::ScriptOutcome::error(n + " needs a window: run the script without --headless");
+        });
+    }
+}
+
+int runWindowed(const Options& o, kd::Engine& engine, kd::GlWindow& window,
+                const std::string& scriptText) {
+    kd::WindowLoopSettings ls;
+    ls.fpsCap = o.noVsync ? 0 : static_cast<int>(o.fps);
+    ls.stats = o.stats;
+    kd::WindowLoop loop(engine, window, ls);
+    int status = 0;
+    if (o.script) {
+        loop.runFrame(kFrameTime);
+        kd::installServiceCommands();
+        loop.installScriptCommands();
+        kd::ScriptRunner runner(engine, loop, std::cout, std::cerr);
+        status = *o.script == "-" ? runner.runStream(std::cin, "stdin")
+                                  : runner.run(scriptText, *o.script);
+    } else {
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+        uint64_t limit = o.frames ? *o.frames : 0;
+        loop.run([&] { return gStopRequested != 0 || (limit && loop.framesRun() >= limit); });
+    }
+    if (o.stats) loop.printStats();
+    return status;
 }
 
 /// Closes the saved game (and frees its folder lock) when main returns.
@@ -174,12 +233,25 @@ int run(const Options& o) {
         std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
         return 2;
     }
-    kd::HeadlessLoop loop(engine);
+    std::unique_ptr<kd::GlWindow> window;
+    if (!o.headless) {
+        kd::WindowSettings ws;
+        ws.width = static_cast<int>(o.width);
+        ws.height = static_cast<int>(o.height);
+        ws.fullscreen = o.fullscreen;
+        ws.vsync = !o.noVsync;
+        std::string error;
+        window = kd::GlWindow::open(ws, error);
+        if (!window) std::fprintf(stderr, "kestrala: %s; running without a window\n", error.c_str());
+    }
+    if (window) return runWindowed(o, engine, *window, scriptText);
 
+    kd::HeadlessLoop loop(engine);
     if (o.script) {
         loop.runFrame(
             kFrameTime);  // the script starts where a player does: the menu's first frame shown
         kd::installServiceCommands();
+        installHeadlessWindowCommands();
         kd::ScriptRunner runner(engine, loop, std::cout, std::cerr);
         if (*o.script == "-") return runner.runStream(std::cin, "stdin");
         return runner.run(scriptText, *o.script);
@@ -211,7 +283,5 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!o.headless)
-        std::fputs("kestrala: the window arrives in a later version; running headless\n", stderr);
     return run(o);
 }

@@ -367,7 +367,8 @@ std::map<std::string, ScriptCommand>& addedCommands() {
 
 /// Commands that services provide later; the runner checks their words.
 bool isServiceCommand(const std::string& name) {
-    return name == "net" || name == "ad" || name == "screenshot" || name == "expect link";
+    return name == "net" || name == "ad" || name == "screenshot" || name == "expect link" ||
+           name == "expect pixel";
 }
 
 const char* const kBuiltinCommands[] = {
@@ -505,10 +506,12 @@ public:
         std::vector<ScriptToken> tokens;
     };
 
-    /// The command's key: its first word, or "expect link" for that service check.
+    /// The command's key: its first word, or "expect link" / "expect pixel" for those service
+    /// checks.
     static std::string key(const Line& l) {
-        if (l.tokens.size() >= 2 && l.tokens[0].text == "expect" && l.tokens[1].text == "link")
-            return "expect link";
+        if (l.tokens.size() >= 2 && l.tokens[0].text == "expect" && !l.tokens[1].quoted &&
+            (l.tokens[1].text == "link" || l.tokens[1].text == "pixel"))
+            return "expect " + l.tokens[1].text;
         return l.tokens[0].text;
     }
 
@@ -586,6 +589,19 @@ public:
                 malformed("ad takes complete, abort or none, not " + quote(t[1].text));
         } else if (cmd == "expect link") {
             if (t.size() != 3) malformed("expect link takes one link");
+        } else if (cmd == "expect pixel") {
+            if (t.size() != 7 && t.size() != 8)
+                malformed("expect pixel takes X Y R G B [TOLERANCE]");
+            int n = 0;
+            float f = 0;
+            if (!parseInt(t[2].text, n) || !parseInt(t[3].text, n))
+                malformed("expect pixel: X and Y are whole pixels");
+            for (std::size_t i = 4; i < 7; ++i)
+                if (!parseInt(t[i].text, n) || n < 0 || n > 255)
+                    malformed("expect pixel: a colour channel is a byte 0-255, not " +
+                              quote(t[i].text));
+            if (t.size() == 8 && (!parseFloat(t[7].text, f) || f < 0))
+                malformed("expect pixel: the tolerance is a number 0 or more (bytes)");
         } else if (cmd == "screenshot") {
             args(1, 1);
             const std::string& f = t[1].text;
@@ -1303,7 +1319,7 @@ public:
                 malformed(cmd + " is not available yet: no service provides it in this build");
             malformed("unknown command " + quote(cmd));
         }
-        std::vector<ScriptToken> args(t.begin() + (cmd == "expect link" ? 2 : 1), t.end());
+        std::vector<ScriptToken> args(t.begin() + (cmd.rfind("expect ", 0) == 0 ? 2 : 1), t.end());
         ScriptCommandContext ctx{r_.engine_, args, r_.out_, &r_.driver_, r_.frameTime_};
         ScriptOutcome o = it->second(ctx);
         if (!o.ok()) throw Stop{o.status == 1 ? 1 : 2, o.message};

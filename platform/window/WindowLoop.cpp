@@ -1,0 +1,278 @@
+#include "platform/window/WindowLoop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/Engine.h"
+#include "platform/ImageCodec.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PersistentData.h"
+#include "platform/UiSystem.h"
+#include "platform/window/GlTextures.h"
+#include "platform/window/GlWindow.h"
+#if __has_include("platform/window/SdlInput.h")
+#include "platform/window/SdlInput.h"
+#define KD_HAVE_SDL_INPUT 1
+#endif
+#if __has_include("platform/window/AudioDevice.h")
+#include "platform/window/AudioDevice.h"
+#define KD_HAVE_AUDIO 1
+#endif
+#if __has_include("platform/window/SceneRenderer.h")
+#include "platform/window/SceneRenderer.h"
+#define KD_HAVE_SCENE_RENDERER 1
+#endif
+#if __has_include("platform/window/UiRenderer.h")
+#include "platform/window/UiRenderer.h"
+#define KD_HAVE_UI_RENDERER 1
+#endif
+
+namespace kd {
+
+#ifndef KD_HAVE_SDL_INPUT
+class SdlInput {};
+#endif
+#ifndef KD_HAVE_AUDIO
+class AudioDevice {};
+#endif
+
+namespace {
+
+double nowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<float> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+double secondsSinceProcessStart() {
+    // Field 22 of /proc/self/stat is the start time in clock ticks after boot.
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::strtoull(field.c_str(), nullptr, 10);
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    double up = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+    double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return ticks > 0 ? up - static_cast<double>(start) / ticks : 0;
+}
+
+WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSettings& settings)
+    : engine_(engine), window_(window), settings_(settings) {
+#ifdef KD_HAVE_SDL_INPUT
+    input_ = std::make_unique<SdlInput>(window_);
+    input_->setScreenshotKeyHandler([this] { onF12(); });
+#endif
+#ifdef KD_HAVE_AUDIO
+    std::string error;
+    audio_ = AudioDevice::open(error);
+    if (!audio_) Log::info("no sound: " + error);
+#endif
+    Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+    runStart_ = lastFrameStart_ = nowSeconds();
+}
+
+WindowLoop::~WindowLoop() {
+#ifdef KD_HAVE_SCENE_RENDERER
+    SceneRenderer::shutdown();
+#endif
+#ifdef KD_HAVE_UI_RENDERER
+    UiRenderer::shutdown();
+#endif
+    GlTextures::clear();
+}
+
+void WindowLoop::draw() {
+    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+#ifdef KD_HAVE_SCENE_RENDERER
+    SceneRenderer::render(engine_.scene(), w, h);
+#else
+    glClearColor(0.1f, 0.12f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+#endif
+#ifdef KD_HAVE_UI_RENDERER
+    UiRenderer::render(w, h);
+#endif
+}
+
+void WindowLoop::runFrame(double dt) {
+    double start = nowSeconds();
+    if (frames_ > 0) intervalsMs_.push_back(static_cast<float>((start - lastFrameStart_) * 1000));
+    lastFrameStart_ = start;
+
+#ifdef KD_HAVE_SDL_INPUT
+    if (!input_->pump()) open_ = false;
+#else
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_QUIT) open_ = false;
+    Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+#endif
+    engine_.frame(dt);
+#ifdef KD_HAVE_AUDIO
+    if (audio_) audio_->update(engine_.scene());
+#endif
+    draw();
+    window_.swap();
+    GlTextures::collect();
+    ++frames_;
+    if (firstFrameSeconds_ < 0) firstFrameSeconds_ = secondsSinceProcessStart();
+    workMs_.push_back(static_cast<float>((nowSeconds() - start) * 1000));
+}
+
+void WindowLoop::run(const std::function<bool()>& stop) {
+    using Clock = std::chrono::steady_clock;
+    const bool capped = settings_.fpsCap > 0;
+    const auto beat = capped ? std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(1.0 / settings_.fpsCap))
+                             : Clock::duration::zero();
+    auto next = Clock::now();
+    double last = nowSeconds();
+    runStart_ = last;
+    while (open_ && !stop()) {
+        double now = nowSeconds();
+        // Real frame time, but a stall (a window drag, a debugger) is not a leap in the game.
+        double dt = std::clamp(now - last, 1.0 / 1000, 0.1);
+        if (frames_ == 0) dt = 1.0 / (capped ? settings_.fpsCap : 60);
+        last = now;
+        runFrame(dt);
+        if (capped) {
+            next += beat;
+            auto t = Clock::now();
+            if (t > next + 4 * beat) next = t;  // fell behind: no burst to catch up
+            std::this_thread::sleep_until(next);
+        }
+    }
+}
+
+TextureRef WindowLoop::capture() {
+    draw();
+    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    auto t = std::make_shared<Texture>();
+    t->name = "screenshot";
+    t->width = w;
+    t->height = h;
+    t->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    std::vector<std::uint8_t> rows(t->rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(rows.data() + row * static_cast<std::size_t>(h - 1 - y), row,
+                    t->rgba.data() + row * static_cast<std::size_t>(y));
+    for (std::size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 255;  // a picture is opaque
+    return t;
+}
+
+Result<void> WindowLoop::saveScreenshot(const std::string& file) {
+    TextureRef t = capture();
+    Result<std::string> png = ImageCodec::encodePng(*t);
+    if (!png) return fail("cannot encode the screenshot: " + png.error());
+    std::filesystem::path p(file);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(png.value().data(), static_cast<std::streamsize>(png.value().size()));
+    out.close();
+    if (!out) return fail("cannot write the screenshot " + file);
+    return {};
+}
+
+void WindowLoop::onF12() {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::filesystem::path dir = std::filesystem::path(PersistentData::path()) / "screenshots";
+    std::string file = (dir / (std::string("kestrala-") + stamp + ".png")).string();
+    if (Result<void> r = saveScreenshot(file); r)
+        Log::info("screenshot saved: " + file);
+    else
+        Log::warning(r.error());
+}
+
+FrameStats WindowLoop::stats() const {
+    FrameStats s;
+    s.frames = frames_;
+    s.medianMs = percentile(intervalsMs_, 0.5);
+    s.p99Ms = percentile(intervalsMs_, 0.99);
+    s.medianWorkMs = percentile(workMs_, 0.5);
+    double wall = lastFrameStart_ - runStart_;
+    s.fps = wall > 0 && !intervalsMs_.empty() ? static_cast<double>(intervalsMs_.size()) / wall : 0;
+    s.firstFrameSeconds = firstFrameSeconds_ < 0 ? 0 : firstFrameSeconds_;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    s.peakMemoryMb = static_cast<double>(u.ru_maxrss) / 1024.0;
+    return s;
+}
+
+void WindowLoop::printStats() const {
+    FrameStats s = stats();
+    std::printf(
+        "stats: frames %llu, frame median %.2f ms, p99 %.2f ms, %.1f fps, work median %.2f ms, "
+        "first frame %.3f s after start, peak memory %.1f MB\n",
+        static_cast<unsigned long long>(s.frames), s.medianMs, s.p99Ms, s.fps, s.medianWorkMs,
+        s.firstFrameSeconds, s.peakMemoryMb);
+    std::fflush(stdout);
+}
+
+void WindowLoop::installScriptCommands() {
+    ScriptRunner::addCommand("screenshot", [this](ScriptCommandContext& c) {
+        if (Result<void> r = saveScreenshot(c.args[0].text); !r)
+            return ScriptOutcome::error(r.error());
+        c.out << "screenshot " << c.args[0].text << "\n";
+        return ScriptOutcome::success();
+    });
+    // expect pixel X Y R G B [TOLERANCE]: X, Y in screen pixels, origin bottom left (as
+    // touches); the colour in bytes; the tolerance is the largest difference allowed per
+    // channel (16 bytes unless given).
+    ScriptRunner::addCommand("expect pixel", [this](ScriptCommandContext& c) {
+        auto num = [&](std::size_t i) { return std::atoi(c.args[i].text.c_str()); };
+        int x = num(0), y = num(1);
+        int want[3] = {num(2), num(3), num(4)};
+        double tol = c.args.size() > 5 ? std::atof(c.args[5].text.c_str()) : 16;
+        TextureRef t = capture();
+        if (x < 0 || y < 0 || x >= t->width || y >= t->height)
+            return ScriptOutcome::error("expect pixel: " + c.args[0].text + " " + c.args[1].text +
+                                        " is off the screen");
+        std::size_t i = (static_cast<std::size_t>(t->height - 1 - y) * t->width + x) * 4;
+        int got[3] = {t->rgba[i], t->rgba[i + 1], t->rgba[i + 2]};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(got[k] - want[k]) > tol) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "pixel %d %d is %d %d %d, expected %d %d %d", x, y,
+                              got[0], got[1], got[2], want[0], want[1], want[2]);
+                return ScriptOutcome::failed(buf);
+            }
+        return ScriptOutcome::success();
+    });
+}
+
+}  // namespace kd

@@ -1,0 +1,86 @@
+#pragma once
+// The loop with a window: each frame reads the window's events into the input state, runs the
+// engine's frame, draws the 3D scene, the interface and the immediate-mode drawing, plays the
+// sound, and shows the picture. Scripts drive it frame by frame with their fixed frame time, as
+// they drive the headless loop; a player's run is paced by vsync and a frame cap.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Result.h"
+#include "platform/ScriptRunner.h"
+#include "platform/Texture.h"
+
+namespace kd {
+
+class Engine;
+class GlWindow;
+class SdlInput;
+class AudioDevice;
+
+struct WindowLoopSettings {
+    int fpsCap = 60;     ///< frames per second at most in a player's run; 0 = no cap
+    bool stats = false;  ///< print the frame statistics at exit
+};
+
+/// Frame times of a run, for `--stats`.
+struct FrameStats {
+    uint64_t frames = 0;
+    double medianMs = 0;       ///< frame interval, start to start
+    double p99Ms = 0;
+    double fps = 0;            ///< frames over the run's wall time
+    double medianWorkMs = 0;   ///< time spent in a frame (update, drawing, swap), not waiting
+    double firstFrameSeconds = 0;  ///< from process start to the first frame shown
+    double peakMemoryMb = 0;   ///< peak resident memory of the process
+};
+
+class WindowLoop : public FrameDriver {
+public:
+    WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSettings& settings);
+    ~WindowLoop() override;
+
+    /// One frame of `dt` seconds: events, engine frame, drawing, sound, swap.
+    void runFrame(double dt) override;
+    /// A player's run: real frame times, paced, until the window closes or `stop` says so.
+    void run(const std::function<bool()>& stop);
+    /// Frames shown so far.
+    uint64_t framesRun() const { return frames_; }
+    /// False once the player closed the window.
+    bool open() const { return open_; }
+
+    /// Draws the current state again (no engine frame) and reads the picture back, first row
+    /// at the top.
+    TextureRef capture();
+    /// Draws and writes a PNG file.
+    [[nodiscard]] Result<void> saveScreenshot(const std::string& file);
+
+    FrameStats stats() const;
+    void printStats() const;
+
+    /// Installs the window's script commands: `screenshot FILE.png` and `expect pixel`.
+    void installScriptCommands();
+
+private:
+    void draw();
+    void onF12();
+
+    Engine& engine_;
+    GlWindow& window_;
+    WindowLoopSettings settings_;
+    std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<AudioDevice> audio_;
+    bool open_ = true;
+    uint64_t frames_ = 0;
+    std::vector<float> intervalsMs_;
+    std::vector<float> workMs_;
+    double firstFrameSeconds_ = -1;
+    double runStart_ = 0, lastFrameStart_ = 0;
+};
+
+/// Seconds since the process started (from the kernel's start time of the process).
+double secondsSinceProcessStart();
+
+}  // namespace kd
