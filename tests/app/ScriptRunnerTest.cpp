@@ -253,7 +253,7 @@ TEST_F(ScriptBinaryTest, CommandLine) {
         const char* says;
     } cases[] = {
         {"--headless --memory-store --frames 30", 0, ""},
-        {"--memory-store --frames 2", 0, "the window arrives in a later version"},
+        {"--memory-store --frames 2 --width 32", 2, "--width needs a whole number of pixels, 64 or more"},
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--headless --memory-store --frames", 2, "--frames needs a whole number"},
         {"--headless --memory-store --seed -1", 2, "--seed needs a whole number"},
