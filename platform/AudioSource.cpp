@@ -1,9 +1,21 @@
 #include "platform/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/Math.h"
 #include "platform/TypeRegistry.h"
 
 namespace kd {
+
+namespace {
+std::vector<AudioSource*>& liveSources() {
+    static std::vector<AudioSource*> v;
+    return v;
+}
+uint64_t gNextSerial = 1;
+}  // namespace
+
+const std::vector<AudioSource*>& AudioSource::live() { return liveSources(); }
 
 void AudioSource::setVolume(float v) { volume = math::clamp01(v); }
 
@@ -18,6 +30,24 @@ void AudioSource::play() {
 void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
+    ++stopCount_;
+}
+
+void AudioSource::markEnded() {
+    playing_ = false;
+    paused_ = false;
+}
+
+void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
+    if (serial_ == 0 || clipName.empty()) return;
+    if (oneShots_.size() >= kMaxPendingOneShots) oneShots_.erase(oneShots_.begin());
+    oneShots_.push_back({clipName, std::max(0.0f, volumeScale)});
+}
+
+std::vector<AudioSource::OneShot> AudioSource::takeOneShots() {
+    std::vector<OneShot> out;
+    out.swap(oneShots_);
+    return out;
 }
 
 void AudioSource::pause() {
@@ -39,11 +69,31 @@ void AudioSource::onEnable() {
     // Scene data may hold anything; keep the backend's view in range.
     setVolume(volume);
     setPitch(pitch);
+    if (serial_ == 0) {
+        serial_ = gNextSerial++;
+        liveSources().push_back(this);
+    }
     if (playOnAwake) play();
 }
 
 // A deactivated object falls silent; it does not resume by itself.
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+    oneShots_.clear();
+    if (serial_ != 0) {
+        auto& v = liveSources();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        serial_ = 0;
+    }
+}
+
+// A source destroyed without being disabled first must not stay in the worklist.
+AudioSource::~AudioSource() {
+    if (serial_ != 0) {
+        auto& v = liveSources();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+}
 
 KD_COMPONENT(AudioSource) {
     t.field("clip", &AudioSource::clip);
@@ -66,6 +116,7 @@ KD_COMPONENT(AudioSource) {
     t.handler("Stop", &AudioSource::stop);
     t.handler("Pause", &AudioSource::pause);
     t.handler("UnPause", &AudioSource::unPause);
+    t.handler("PlayOneShot", &AudioSource::playOneShotOf);
 }
 
 }  // namespace kd

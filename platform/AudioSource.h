@@ -3,10 +3,13 @@
 // plays. The audio backend reads these every frame and plays them; without one (headless runs)
 // the state still moves exactly as it would, so the game and its tests see the same thing.
 //
-// Clips are synthesized by the audio backend and named: "engine_loop", "skid", "wind",
-// "impact", "horn", ...
+// Clips are synthesized (platform/audio/SoundSynth.h) and named: "engine_0" .. "engine_18",
+// "horn_0" .. "horn_14", "indicator", "skid", "wind", "impact", "music"; "engine_loop" and
+// "horn" stand for the first engine and horn.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -56,7 +59,36 @@ public:
 
     /// Times play() was called, for backends that restart one-shot clips.
     int playCount() const { return playCount_; }
+    /// Times stop() was called (also by deactivation); one-shots started before a stop end with it.
+    int stopCount() const { return stopCount_; }
 
+    /// A sound played once over whatever the source plays, without stopping it; several may
+    /// overlap. It takes the source's place, pitch and effects, at volume x `volumeScale`.
+    struct OneShot {
+        std::string clip;
+        float volumeScale = 1;
+    };
+    /// Queues a one-shot for the backend. Ignored while the source is not active and enabled.
+    /// Headless runs have no backend to take them: the queue keeps the last kMaxPendingOneShots.
+    void playOneShot(const std::string& clipName, float volumeScale = 1);
+    /// playOneShot at full volume scale, for scene buttons and scripts ("PlayOneShot").
+    void playOneShotOf(const std::string& clipName) { playOneShot(clipName); }
+    static constexpr std::size_t kMaxPendingOneShots = 8;
+    const std::vector<OneShot>& pendingOneShots() const { return oneShots_; }
+    /// Hands the queued one-shots to the backend and empties the queue.
+    std::vector<OneShot> takeOneShots();
+
+    /// The backend's report that a non-looping clip played to its end: the source stops, as if
+    /// stop() had been called, except that one-shots play on.
+    void markEnded();
+
+    /// Every active and enabled source, in the order they became so (the backend's worklist).
+    static const std::vector<AudioSource*>& live();
+    /// A number given anew each time the source becomes active and enabled, never reused, so a
+    /// backend can tell a new source from a gone one at the same address.
+    uint64_t serial() const { return serial_; }
+
+    ~AudioSource() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -64,6 +96,9 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     int playCount_ = 0;
+    int stopCount_ = 0;
+    uint64_t serial_ = 0;  ///< 0 while not live
+    std::vector<OneShot> oneShots_;
 };
 
 }  // namespace kd

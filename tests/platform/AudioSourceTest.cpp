@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/AudioListener.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
@@ -112,6 +116,93 @@ TEST_F(AudioSourceTest, DestroyedListenerIsForgotten) {
     EXPECT_EQ(AudioListener::active(), comp<AudioListener>("B"));
     ASSERT_TRUE(engine().loadNow("two"));  // old listeners gone, the new scene's A heard
     EXPECT_EQ(AudioListener::active(), comp<AudioListener>("A"));
+}
+
+TEST_F(AudioSourceTest, OneShotsQueueOnLiveSourcesOnly) {
+    loadScene("shots", R"({"objects": [
+        {"name": "Horn", "components": [{"type": "AudioSource", "clip": "horn_0", "playOnAwake": false}]}]})");
+    AudioSource* horn = comp<AudioSource>("Horn");
+    ASSERT_TRUE(horn);
+    horn->play();
+    horn->playOneShot("horn_3", 0.5f);
+    horn->playOneShot("horn_4", -2);  // a negative scale is silence, not a phase flip
+    horn->playOneShot("");            // no clip: nothing to play
+    EXPECT_TRUE(horn->isPlaying());   // one-shots leave what plays alone
+    ASSERT_EQ(horn->pendingOneShots().size(), 2u);
+    EXPECT_EQ(horn->pendingOneShots()[0].clip, "horn_3");
+    EXPECT_FLOAT_EQ(horn->pendingOneShots()[0].volumeScale, 0.5f);
+    EXPECT_FLOAT_EQ(horn->pendingOneShots()[1].volumeScale, 0);
+
+    std::vector<AudioSource::OneShot> taken = horn->takeOneShots();
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(horn->pendingOneShots().empty());
+
+    // Without a backend the queue keeps only the latest ones.
+    for (int i = 0; i < 20; ++i) horn->playOneShot("horn_" + std::to_string(i % 15));
+    ASSERT_EQ(horn->pendingOneShots().size(), AudioSource::kMaxPendingOneShots);
+    EXPECT_EQ(horn->pendingOneShots().back().clip, "horn_4");  // the 20th call, i = 19
+
+    // Deactivation drops the queue; an inactive source queues nothing.
+    at("Horn")->setActive(false);
+    EXPECT_TRUE(horn->pendingOneShots().empty());
+    horn->playOneShot("horn_1");
+    EXPECT_TRUE(horn->pendingOneShots().empty());
+
+    AudioSource detached;
+    detached.playOneShot("horn_1");
+    EXPECT_TRUE(detached.pendingOneShots().empty());
+}
+
+TEST_F(AudioSourceTest, LiveListFollowsActivationAndDestruction) {
+    loadScene("live", R"({"objects": [
+        {"name": "A", "components": [{"type": "AudioSource", "clip": "wind"}]},
+        {"name": "B", "active": false, "components": [{"type": "AudioSource", "clip": "skid"}]},
+        {"name": "C", "components": [{"type": "AudioSource", "clip": "impact", "playOnAwake": false}]}]})");
+    AudioSource* a = comp<AudioSource>("A");
+    AudioSource* b = comp<AudioSource>("B");
+    AudioSource* c = comp<AudioSource>("C");
+    auto isLive = [](AudioSource* s) {
+        const auto& v = AudioSource::live();
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    EXPECT_TRUE(isLive(a));
+    EXPECT_FALSE(isLive(b));  // inactive objects are no work for the backend
+    EXPECT_TRUE(isLive(c));   // live even while silent: it may be played at any time
+    EXPECT_EQ(AudioSource::live().size(), 2u);
+
+    const uint64_t first = a->serial();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, c->serial());
+    const int stops = a->stopCount();
+    at("A")->setActive(false);
+    EXPECT_FALSE(isLive(a));
+    EXPECT_EQ(a->serial(), 0u);
+    EXPECT_EQ(a->stopCount(), stops + 1);  // deactivation is a stop
+    at("A")->setActive(true);
+    EXPECT_TRUE(isLive(a));
+    EXPECT_GT(a->serial(), first);  // a new life, never an old number
+
+    engine().destroy(at("C"));
+    step();
+    EXPECT_EQ(AudioSource::live().size(), 1u);
+    ASSERT_TRUE(engine().loadNow("live"));  // a scene load replaces every source
+    EXPECT_EQ(AudioSource::live().size(), 2u);
+    EXPECT_FALSE(isLive(a));
+}
+
+TEST_F(AudioSourceTest, EndOfClipStopsTheSourceButNotItsOneShots) {
+    loadScene("end", R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "clip": "impact"}]}]})");
+    AudioSource* s = comp<AudioSource>("S");
+    ASSERT_TRUE(s && s->isPlaying());
+    s->playOneShot("horn_2");
+    const int stops = s->stopCount();
+    s->markEnded();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->isPaused());
+    EXPECT_EQ(s->stopCount(), stops);  // not a stop: a backend keeps the one-shot going
+    EXPECT_EQ(s->pendingOneShots().size(), 1u);
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
 }
 
 }  // namespace
