@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/Engine.h"
+#include "platform/KeyBindings.h"
 #include "platform/PersistentData.h"
 #include "platform/LinkOpener.h"
 #include "platform/Random.h"
@@ -229,6 +230,8 @@ int run(const Options& o) {
 
     kd::Engine engine;
     if (o.assets) engine.setAssetDir(*o.assets);
+    // Desktop players press the on-screen widgets with keys and gamepads; scripts' keys do too.
+    kd::KeyBindings::installDefault(engine);
     if (kd::Result<void> r = engine.loadNow("menu"); !r) {
         std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
         return 2;
