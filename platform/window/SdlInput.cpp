@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -103,8 +104,11 @@ std::string keyName(SDL_Keycode k) {
     return lowerAscii(SDL_GetKeyName(k));
 }
 
-/// The device's preferred locale as a tag ("tr-TR", "de"), or empty when SDL cannot tell.
+/// The device's preferred locale as a tag ("tr-TR", "de"), or empty when SDL cannot tell. On a
+/// desktop an LC_ALL setting outranks what SDL reads (LANGUAGE, then LANG), as it does for
+/// every other program: then the environment's rules decide.
 std::string preferredLocale() {
+    if (const char* all = std::getenv("LC_ALL"); all && *all) return {};
     SDL_Locale* list = SDL_GetPreferredLocales();
     std::string out;
     if (list && list[0].language) {
