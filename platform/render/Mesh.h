@@ -1,8 +1,9 @@
 #pragma once
 // Geometry for drawing: vertices with normals and texture coordinates, three indices per
 // triangle, in the object's own axes (Y up, +Z forward, +X right, left-handed). Front faces are
-// wound clockwise when seen from outside in these axes; the renderer's conversion to OpenGL
-// (z flipped) makes them counter-clockwise there, GL's usual front face.
+// wound clockwise when seen from outside in these axes: the cross product of a triangle's first
+// two edges points out of the surface. The renderer's conversion to OpenGL (z flipped) mirrors
+// depth, not the picture, so they stay clockwise on screen there (glFrontFace(GL_CW)).
 //
 // Meshes are shared: many renderers may draw one mesh. Bump `version` after changing it so the
 // renderer uploads it again.

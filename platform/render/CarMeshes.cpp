@@ -1,0 +1,521 @@
+#include "platform/render/CarMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshLibrary.h"
+
+namespace kd {
+
+namespace {
+
+// Layout of the saloon, metres in the car's axes.
+constexpr float kHalfWidth = 0.9f;   // lower body
+constexpr float kCabinHalf = 0.80f;  // glasshouse at its base
+constexpr float kCabinBase = 0.34f;  // where the glasshouse meets the body
+constexpr float kRoofY = 0.945f;
+constexpr float kWheelX = 0.78f, kWheelY = -0.3f, kWheelZ = 1.35f;
+constexpr float kArchRadius = 0.385f;
+
+float smoothstep(float e0, float e1, float x) {
+    const float t = math::clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+MeshRef at(const MeshRef& m, Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
+    return MeshBuilder::transformed(*m, pos, Quat::euler(euler), scale);
+}
+
+/// A box of cross-section `w` x `h` running from `a` to `b`.
+MeshRef beam(Vec3 a, Vec3 b, float w, float h, float round = 0) {
+    const Vec3 d = b - a;
+    const float len = d.length();
+    MeshRef m =
+        round > 0 ? MeshBuilder::roundedBox({w, h, len}, round, 2) : MeshBuilder::box({w, h, len});
+    const Vec3 upHint = std::fabs(d.normalized().y) > 0.95f ? Vec3::forward() : Vec3::up();
+    return MeshBuilder::transformed(*m, (a + b) * 0.5f, Quat::lookRotation(d, upHint));
+}
+
+/// Scales x of every vertex by f(y, z), keeping normals perpendicular to the bent surface.
+template <class F>
+void pinchX(Mesh& m, F f) {
+    const float e = 1e-3f;
+    for (Vertex& v : m.vertices) {
+        const Vec3 p = v.position;
+        const float s = f(p.y, p.z);
+        const float sy = (f(p.y + e, p.z) - f(p.y - e, p.z)) / (2 * e);
+        const float sz = (f(p.y, p.z + e) - f(p.y, p.z - e)) / (2 * e);
+        const Vec3 n = v.normal;
+        v.position.x = p.x * s;
+        v.normal = Vec3{n.x / s, n.y - p.x * sy / s * n.x, n.z - p.x * sz / s * n.x}.normalized();
+    }
+}
+
+/// Adds a semicircular arch over a wheel to a profile running along +z at the sill.
+void arch(std::vector<Vec2>& p, float zc, float yc, float r, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        const float t = kPi - kPi * static_cast<float>(i) / static_cast<float>(steps);
+        p.push_back({zc + r * std::cos(t), yc + r * std::sin(t)});
+    }
+}
+
+std::vector<Vec2> bodyProfile() {
+    // Side view (z forward, y up): nose, bonnet, deck under the glasshouse, boot, tail, then the
+    // sills forward with both wheel arches. The bonnet falls to a low nose and the boot stands
+    // high: a wedge.
+    std::vector<Vec2> p = {{2.10f, -0.26f},  {2.16f, -0.05f}, {2.15f, 0.07f},   {2.11f, 0.15f},
+                           {2.02f, 0.21f},   {1.82f, 0.265f}, {1.45f, 0.315f},  {1.15f, 0.345f},
+                           {0.0f, 0.37f},    {-1.30f, 0.38f}, {-1.62f, 0.385f}, {-1.90f, 0.377f},
+                           {-2.05f, 0.345f}, {-2.12f, 0.28f}, {-2.15f, 0.14f},  {-2.14f, 0.0f},
+                           {-2.09f, -0.26f}, {-1.90f, -0.30f}};
+    arch(p, -kWheelZ, -0.28f, kArchRadius, 12);
+    p.push_back({-0.8f, -0.335f});
+    p.push_back({0.8f, -0.335f});
+    arch(p, kWheelZ, -0.28f, kArchRadius, 12);
+    p.push_back({1.9f, -0.30f});
+    return p;
+}
+
+std::vector<Vec2> cabinProfile() {
+    return {{1.15f, kCabinBase}, {0.72f, 0.63f},   {0.32f, 0.89f},
+            {0.15f, 0.94f},      {-0.15f, 0.955f}, {-0.55f, 0.945f},
+            {-0.80f, 0.905f},    {-1.15f, 0.66f},  {-1.56f, 0.36f}};
+}
+
+/// Moves a part built around x = 0 onto one side of the glasshouse (sign -1 left, +1 right),
+/// following its inward lean.
+void onCabinSide(Mesh& m, float sign, float out) {
+    for (Vertex& v : m.vertices) {
+        v.position.x = sign * (CarMeshes::cabinHalfWidth(v.position.y) + out) + v.position.x;
+        if (std::fabs(v.normal.x) > 0.5f)
+            v.normal = Vec3{v.normal.x, 0.25f * std::fabs(v.normal.x), 0}.normalized();
+    }
+}
+
+MeshRef named(MeshRef m, const std::string& name) {
+    m->name = name;
+    return m;
+}
+
+}  // namespace
+
+float CarMeshes::bodyHalfWidth(float y, float z) {
+    const float nose = z > 0 ? 0.13f : 0.09f;
+    const float plan = 1 - nose * smoothstep(1.4f, 2.1f, std::fabs(z));
+    const float shoulder =
+        1 - 0.05f * smoothstep(0.05f, 0.36f, y) - 0.03f * smoothstep(-0.12f, -0.32f, y);
+    return kHalfWidth * plan * shoulder;
+}
+
+float CarMeshes::cabinHalfWidth(float y) {
+    return kCabinHalf - 0.15f * math::clamp01((y - kCabinBase) / (kRoofY - kCabinBase));
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+const std::vector<RimStyle>& CarMeshes::rimStyles() {
+    static const std::vector<RimStyle> t = {
+        // spokes, width, dish, hub, split, twist
+        {5, 0.045f, 0.020f, 0.060f, false, 0},  {5, 0.030f, 0.030f, 0.055f, true, 0},
+        {6, 0.050f, 0.040f, 0.065f, false, 0},  {0, 0.000f, 0.030f, 0.070f, false, 0},
+        {7, 0.035f, 0.025f, 0.055f, false, 25}, {12, 0.018f, 0.015f, 0.050f, false, 0},
+        {4, 0.070f, 0.035f, 0.075f, false, 0},  {8, 0.022f, 0.030f, 0.050f, true, -15},
+    };
+    return t;
+}
+
+const std::vector<BumperStyle>& CarMeshes::frontBumperStyles() {
+    static const std::vector<BumperStyle> t = {{0.30f, 0.22f, 0.00f, 0, 0.00f},
+                                               {0.32f, 0.24f, 0.08f, 0, 0.00f},
+                                               {0.34f, 0.26f, 0.12f, 5, 0.10f}};
+    return t;
+}
+
+const std::vector<BumperStyle>& CarMeshes::rearBumperStyles() {
+    static const std::vector<BumperStyle> t = {{0.30f, 0.22f, 0.00f, 0, 0.00f},
+                                               {0.32f, 0.22f, 0.06f, 4, 0.00f},
+                                               {0.34f, 0.25f, 0.10f, 7, 0.08f}};
+    return t;
+}
+
+const std::vector<SpoilerStyle>& CarMeshes::spoilerStyles() {
+    static const std::vector<SpoilerStyle> t = {{0.00f, 0.10f, 1.40f, 0, false},
+                                                {0.12f, 0.18f, 1.45f, 8, false},
+                                                {0.28f, 0.24f, 1.60f, 12, true},
+                                                {0.00f, 0.22f, 1.60f, 0, false}};
+    return t;
+}
+
+// ---- body -----------------------------------------------------------------------------------
+
+MeshRef CarMeshes::body() {
+    MeshRef shell = MeshBuilder::extrude(bodyProfile(), 2 * kHalfWidth, MeshAxis::X, 0.08f, 35, 4);
+    pinchX(*shell, [](float y, float z) { return bodyHalfWidth(y, z) / kHalfWidth; });
+    // The floor pan between the wheels closes the arches from the inside.
+    MeshRef pan = at(MeshBuilder::box({2 * (kWheelX - 0.16f), 0.42f, 3.9f}), {0, -0.08f, 0});
+    return named(MeshBuilder::merge({shell, pan}), "saloon_body");
+}
+
+MeshRef CarMeshes::glass() {
+    MeshRef g = MeshBuilder::extrude(cabinProfile(), 2 * kCabinHalf, MeshAxis::X, 0.03f, 20, 3);
+    pinchX(*g, [](float y, float) { return cabinHalfWidth(y) / kCabinHalf; });
+    return named(g, "saloon_glass");
+}
+
+MeshRef CarMeshes::cabin() {
+    std::vector<MeshRef> parts;
+    // Roof panel: a thin shell over the top of the glasshouse.
+    const std::vector<Vec2> roofLine = {
+        {0.30f, 0.895f}, {0.15f, 0.942f}, {-0.15f, 0.957f}, {-0.55f, 0.947f}, {-0.78f, 0.91f}};
+    std::vector<Vec2> roof;
+    for (Vec2 v : roofLine) roof.push_back({v.x, v.y + 0.012f});
+    for (auto it = roofLine.rbegin(); it != roofLine.rend(); ++it)
+        roof.push_back({it->x, it->y - 0.03f});
+    const float roofHalf = cabinHalfWidth(0.94f) + 0.012f;
+    MeshRef panel = MeshBuilder::extrude(roof, 2 * roofHalf, MeshAxis::X, 0.01f, 30);
+    pinchX(*panel, [&](float y, float) { return (cabinHalfWidth(y) + 0.012f) / roofHalf; });
+    parts.push_back(panel);
+    // Pillars: slim A pillars along the windscreen, a B pillar, and broad C pillars that follow
+    // the rear screen down to the boot.
+    auto side = [](float y) { return cabinHalfWidth(y) + 0.008f; };
+    for (float s : {-1.0f, 1.0f}) {
+        auto pt = [&](float y, float z) { return Vec3{s * side(y), y, z}; };
+        parts.push_back(beam(pt(0.36f, 1.12f), pt(0.9f, 0.30f), 0.05f, 0.06f));       // A
+        parts.push_back(beam(pt(0.36f, -0.25f), pt(0.945f, -0.25f), 0.05f, 0.08f));   // B
+        parts.push_back(beam(pt(0.935f, 0.30f), pt(0.935f, -0.70f), 0.04f, 0.035f));  // roof rail
+        parts.push_back(beam(pt(0.365f, 1.12f), pt(0.38f, -1.50f), 0.05f, 0.035f));   // belt line
+        MeshRef c = MeshBuilder::extrude({{-0.62f, 0.94f},
+                                          {-0.80f, 0.905f},
+                                          {-1.15f, 0.66f},
+                                          {-1.56f, 0.38f},
+                                          {-1.02f, 0.37f},
+                                          {-0.80f, 0.62f},
+                                          {-0.64f, 0.90f}},
+                                         0.03f, MeshAxis::X);
+        onCabinSide(*c, s, 0.0f);
+        parts.push_back(c);
+        // Door mirror on a short arm.
+        const Vec3 m = {s * (side(0.45f) + 0.1f), 0.47f, 0.95f};
+        parts.push_back(beam(pt(0.44f, 0.98f), m, 0.03f, 0.03f));
+        parts.push_back(at(MeshBuilder::roundedBox({0.16f, 0.1f, 0.07f}, 0.025f, 2),
+                           m + Vec3{s * 0.05f, 0.0f, 0}));
+    }
+    return named(MeshBuilder::merge(parts), "saloon_cabin");
+}
+
+MeshRef CarMeshes::interior() {
+    // Only what rises above the window sills (y 0.37) shows: the body below is solid.
+    std::vector<MeshRef> parts;
+    const float cushion = 0.25f;
+    auto seat = [&](float x, float z, float width, float back) {
+        parts.push_back(
+            at(MeshBuilder::roundedBox({width, 0.12f, 0.48f}, 0.04f, 2), {x, cushion, z}));
+        parts.push_back(at(MeshBuilder::roundedBox({width, back, 0.11f}, 0.04f, 2),
+                           {x, cushion + 0.04f + back * 0.5f, z - 0.26f}, {-12, 0, 0}));
+    };
+    for (float x : {-0.38f, 0.38f}) {
+        seat(x, -0.02f, 0.46f, 0.52f);
+        parts.push_back(at(MeshBuilder::roundedBox({0.24f, 0.12f, 0.09f}, 0.03f, 2),
+                           {x, 0.86f, -0.40f}, {-12, 0, 0}));
+    }
+    seat(0, -0.78f, 1.30f, 0.30f);
+    // Dashboard and the steering wheel in front of the driver's seat (left).
+    parts.push_back(at(MeshBuilder::roundedBox({1.5f, 0.16f, 0.34f}, 0.05f, 2), {0, 0.42f, 0.76f}));
+    std::vector<Vec2> ring;
+    for (int i = 0; i <= 12; ++i) {
+        const float t = 2 * kPi * static_cast<float>(i) / 12;
+        ring.push_back({0.16f + 0.018f * std::cos(t), 0.018f * std::sin(t)});
+    }
+    MeshRef wheel = MeshBuilder::lathe(ring, 20, 60, MeshAxis::Z);
+    parts.push_back(at(wheel, {-0.38f, 0.56f, 0.46f}, {-25, 0, 0}));
+    parts.push_back(beam({-0.38f, 0.46f, 0.62f}, {-0.38f, 0.55f, 0.48f}, 0.04f, 0.04f));
+    return named(MeshBuilder::merge(parts), "saloon_interior");
+}
+
+MeshRef CarMeshes::driver(int index) {
+    std::vector<MeshRef> parts;
+    const float x = -0.38f;
+    parts.push_back(at(MeshBuilder::roundedBox({0.38f, 0.44f, 0.22f}, 0.08f, 3), {x, 0.50f, -0.17f},
+                       {-10, 0, 0}));
+    parts.push_back(at(MeshBuilder::cylinder(0.045f, 0.1f, 10), {x, 0.74f, -0.15f}));
+    const float head = index == 1 ? 0.12f : 0.1f;  // 1 wears a helmet
+    parts.push_back(at(MeshBuilder::sphere(head, 16, 10), {x, 0.82f, -0.14f}));
+    if (index == 2) {  // a cap with a brim
+        parts.push_back(at(MeshBuilder::cylinder(0.105f, 0.05f, 16), {x, 0.875f, -0.14f}));
+        parts.push_back(at(MeshBuilder::cylinder(0.08f, 0.012f, 16), {x, 0.86f, -0.04f}));
+    }
+    for (float s : {-1.0f, 1.0f}) {  // arms to the wheel
+        const Vec3 shoulder{x + s * 0.2f, 0.64f, -0.15f};
+        const Vec3 elbow{x + s * 0.2f, 0.47f, 0.12f};
+        const Vec3 hand{x + s * 0.14f, 0.57f, 0.42f};
+        parts.push_back(beam(shoulder, elbow, 0.09f, 0.09f, 0.03f));
+        parts.push_back(beam(elbow, hand, 0.08f, 0.08f, 0.03f));
+    }
+    return named(MeshBuilder::merge(parts), "driver_" + std::to_string(index));
+}
+
+MeshRef CarMeshes::frontLamps() {
+    std::vector<MeshRef> parts;
+    for (float s : {-1.0f, 1.0f}) {
+        // Slim lamps lying on the falling nose, swept back at their outer ends.
+        parts.push_back(at(MeshBuilder::roundedBox({0.42f, 0.06f, 0.16f}, 0.025f, 2),
+                           {s * 0.55f, 0.172f, 2.07f}, {34, s * 16, 0}));
+        parts.push_back(at(MeshBuilder::roundedBox({0.12f, 0.05f, 0.06f}, 0.02f, 2),
+                           {s * 0.66f, -0.2f, 2.25f}));  // fog lamp
+    }
+    return named(MeshBuilder::merge(parts), "lamp_front");
+}
+
+MeshRef CarMeshes::rearLamps() {
+    std::vector<MeshRef> parts;
+    for (float s : {-1.0f, 1.0f})
+        parts.push_back(at(MeshBuilder::roundedBox({0.46f, 0.08f, 0.08f}, 0.03f, 2),
+                           {s * 0.55f, 0.235f, -2.135f}, {0, s * -12, 0}));
+    parts.push_back(at(MeshBuilder::box({0.66f, 0.025f, 0.05f}), {0, 0.26f, -2.14f}));  // light bar
+    return named(MeshBuilder::merge(parts), "lamp_rear");
+}
+
+MeshRef CarMeshes::grille() {
+    std::vector<MeshRef> parts;
+    parts.push_back(at(MeshBuilder::roundedBox({0.72f, 0.11f, 0.05f}, 0.03f, 2), {0, 0.06f, 2.16f},
+                       {-15, 0, 0}));
+    parts.push_back(
+        at(MeshBuilder::roundedBox({0.95f, 0.08f, 0.03f}, 0.02f, 2), {0, -0.215f, 2.262f}));
+    // Dark sills between the arches make the body sit lower.
+    for (float s : {-1.0f, 1.0f})
+        parts.push_back(at(MeshBuilder::roundedBox({0.04f, 0.09f, 1.84f}, 0.015f, 1),
+                           {s * (bodyHalfWidth(-0.29f, 0) + 0.008f), -0.29f, 0}));
+    return named(MeshBuilder::merge(parts), "saloon_grille");
+}
+
+MeshRef CarMeshes::trim() {
+    std::vector<MeshRef> parts;
+    for (float s : {-1.0f, 1.0f})
+        for (float z : {0.3f, -0.6f})  // door handles
+            parts.push_back(at(MeshBuilder::roundedBox({0.03f, 0.03f, 0.14f}, 0.012f, 1),
+                               {s * (bodyHalfWidth(0.24f, z) + 0.005f), 0.24f, z}));
+    // A frame around the grille.
+    parts.push_back(at(MeshBuilder::roundedBox({0.78f, 0.015f, 0.02f}, 0.006f, 1),
+                       {0, 0.125f, 2.155f}, {-15, 0, 0}));
+    parts.push_back(at(MeshBuilder::roundedBox({0.78f, 0.015f, 0.02f}, 0.006f, 1),
+                       {0, -0.005f, 2.175f}, {-15, 0, 0}));
+    return named(MeshBuilder::merge(parts), "saloon_trim");
+}
+
+MeshRef CarMeshes::plate() {
+    return named(MeshBuilder::box({0.52f, 0.12f, 0.012f}), "plate");
+}
+
+MeshRef CarMeshes::neonGlow() {
+    return named(at(MeshBuilder::plane({2.1f, 4.5f}), {0, -0.56f, 0}), "neon_glow");
+}
+
+MeshRef CarMeshes::mudguard() {
+    std::vector<MeshRef> parts;
+    for (float s : {-1.0f, 1.0f})
+        for (float z : {kWheelZ, -kWheelZ})
+            parts.push_back(at(MeshBuilder::box({0.2f, 0.16f, 0.012f}),
+                               {s * kWheelX, kWheelY - 0.14f, z - kArchRadius - 0.02f}));
+    return named(MeshBuilder::merge(parts), "mudguard");
+}
+
+// ---- wheels ---------------------------------------------------------------------------------
+
+MeshRef CarMeshes::tyre() {
+    const std::vector<Vec2> p = {{0.205f, -0.09f}, {0.29f, -0.1f},   {0.315f, -0.095f},
+                                 {0.328f, -0.08f}, {0.33f, -0.05f},  {0.33f, 0.05f},
+                                 {0.328f, 0.08f},  {0.315f, 0.095f}, {0.29f, 0.1f},
+                                 {0.205f, 0.09f},  {0.205f, -0.09f}};
+    // A dark disc across the middle hides the inside of the wheel behind the spokes.
+    const std::vector<Vec2> disc = {{0, -0.01f}, {0.206f, -0.01f}, {0.206f, 0.01f}, {0, 0.01f}};
+    return named(MeshBuilder::merge({MeshBuilder::lathe(p, 32, 50, MeshAxis::X),
+                                     MeshBuilder::lathe(disc, 24, 30, MeshAxis::X)}),
+                 "tyre");
+}
+
+MeshRef CarMeshes::rim(const RimStyle& st) {
+    std::vector<MeshRef> parts;
+    const float face = 0.075f;  // the outer lip's plane along the axle (+x outwards)
+    // Barrel with a lip.
+    const std::vector<Vec2> barrel = {
+        {0.19f, -0.085f},        {0.212f, -0.085f},       {0.212f, face - 0.01f}, {0.224f, face},
+        {0.215f, face + 0.012f}, {0.196f, face + 0.006f}, {0.19f, -0.085f}};
+    parts.push_back(MeshBuilder::lathe(barrel, 32, 30, MeshAxis::X));
+    // Hub cap.
+    const float hubX = face - st.dish;
+    const std::vector<Vec2> hub = {{0, hubX + 0.03f},
+                                   {st.hubRadius * 0.6f, hubX + 0.028f},
+                                   {st.hubRadius, hubX + 0.015f},
+                                   {st.hubRadius, hubX - 0.02f},
+                                   {0, hubX - 0.02f}};
+    parts.push_back(MeshBuilder::lathe(hub, 16, 40, MeshAxis::X));
+    if (st.spokes <= 0) {  // a dished disc
+        const std::vector<Vec2> disc = {
+            {0, hubX}, {0.2f, face}, {0.2f, face - 0.02f}, {0, hubX - 0.02f}};
+        parts.push_back(MeshBuilder::lathe(disc, 32, 30, MeshAxis::X));
+        // Round vents in the disc.
+        for (int i = 0; i < 8; ++i) {
+            const float t = 2 * kPi * static_cast<float>(i) / 8;
+            const float r = 0.13f;
+            const float x = hubX + (face - hubX) * 0.62f + 0.004f;
+            parts.push_back(at(MeshBuilder::cylinder(0.022f, 0.01f, 10, true, MeshAxis::X),
+                               {x, r * std::cos(t), r * std::sin(t)}));
+        }
+    } else {
+        const float twist = st.twist * kDeg2Rad;
+        for (int i = 0; i < st.spokes; ++i) {
+            const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(st.spokes);
+            const float spread = st.split ? 0.09f : 0;
+            for (float sgn : st.split ? std::vector<float>{-1, 1} : std::vector<float>{0}) {
+                const float t0 = t + sgn * spread * 0.4f, t1 = t + twist + sgn * spread;
+                const float r0 = st.hubRadius * 0.8f, r1 = 0.2f;
+                const Vec3 a{hubX, r0 * std::cos(t0), r0 * std::sin(t0)};
+                const Vec3 b{face - 0.004f, r1 * std::cos(t1), r1 * std::sin(t1)};
+                const Vec3 d = b - a;
+                const Vec3 radial = Vec3{0, std::cos((t0 + t1) * 0.5f), std::sin((t0 + t1) * 0.5f)};
+                // The spoke's broad side faces outwards along the axle.
+                const Vec3 up = Vec3::cross(d, Vec3::cross(Vec3::right(), radial)).normalized();
+                MeshRef sp = MeshBuilder::box({st.spokeWidth, 0.022f, d.length()});
+                parts.push_back(
+                    MeshBuilder::transformed(*sp, (a + b) * 0.5f, Quat::lookRotation(d, up)));
+            }
+        }
+    }
+    return MeshBuilder::merge(parts);
+}
+
+// ---- body kit -------------------------------------------------------------------------------
+
+namespace {
+
+MeshRef bumper(const BumperStyle& st, float dir) {
+    std::vector<MeshRef> parts;
+    const float zc = dir * 2.15f, yc = -0.15f;
+    MeshRef bar = MeshBuilder::roundedBox({1.84f, st.height, st.depth}, 0.08f, 4);
+    // Wrap the ends back towards the body.
+    pinchX(*bar, [&](float, float z) {
+        return 1 - 0.1f * smoothstep(-st.depth * 0.5f, st.depth * 0.5f, z);
+    });
+    parts.push_back(
+        at(bar, {0, yc + (st.height - 0.3f) * 0.5f * -1, zc}, {0, dir > 0 ? 0.0f : 180.0f, 0}));
+    const float front = zc + dir * st.depth * 0.5f;
+    if (st.lip > 0)  // splitter (front) or diffuser plate (rear)
+        parts.push_back(
+            at(MeshBuilder::roundedBox({1.7f, 0.025f, st.lip + 0.1f}, 0.01f, 1),
+               {0, yc - st.height * 0.5f - 0.01f, front + dir * (st.lip * 0.5f - 0.05f)}));
+    for (int i = 0; i < st.fins; ++i) {
+        const float x =
+            -0.45f +
+            0.9f * (st.fins == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(st.fins - 1));
+        parts.push_back(at(MeshBuilder::box({0.018f, st.height * 0.45f, 0.06f}),
+                           {x, yc - st.height * 0.18f, front + dir * 0.01f}));
+    }
+    if (st.intake > 0)
+        for (float s : {-1.0f, 1.0f})
+            parts.push_back(at(MeshBuilder::roundedBox({0.3f, st.intake, 0.05f}, 0.015f, 2),
+                               {s * 0.62f, yc - 0.02f, front + dir * 0.012f},
+                               {0, s * dir * 12, 0}));
+    return MeshBuilder::merge(parts);
+}
+
+}  // namespace
+
+MeshRef CarMeshes::frontBumper(const BumperStyle& st) {
+    return bumper(st, 1);
+}
+MeshRef CarMeshes::rearBumper(const BumperStyle& st) {
+    return bumper(st, -1);
+}
+
+MeshRef CarMeshes::spoiler(const SpoilerStyle& st) {
+    std::vector<MeshRef> parts;
+    const float deckY = 0.355f, z = -1.86f;
+    if (st.height <= 0) {  // a lip on the boot lid, rising to the rear
+        const float h = 0.035f + st.chord * 0.25f;
+        parts.push_back(at(MeshBuilder::wedge({st.width, h, st.chord}),
+                           {0, deckY - 0.01f, z - 0.05f}, {0, 180, 0}));
+        return MeshBuilder::merge(parts);
+    }
+    // A wing: an airfoil along x on two posts.
+    const float c = st.chord, t = c * 0.14f;
+    std::vector<Vec2> foil;  // (z, y), leading edge forward (+z)
+    for (int i = 0; i <= 8; ++i) {
+        const float u = static_cast<float>(i) / 8;
+        foil.push_back({c * 0.5f - c * u, t * (1 - u) * std::sqrt(u) * 2.2f});
+    }
+    for (int i = 7; i >= 1; --i) {
+        const float u = static_cast<float>(i) / 8;
+        foil.push_back({c * 0.5f - c * u, -t * 0.35f * (1 - u) * std::sqrt(u) * 2.2f});
+    }
+    MeshRef wing = MeshBuilder::extrude(foil, st.width, MeshAxis::X, 0.004f, 40);
+    const float wingY = deckY + st.height;
+    parts.push_back(at(wing, {0, wingY, z}, {st.angle, 0, 0}));
+    for (float s : {-1.0f, 1.0f}) {
+        parts.push_back(beam({s * 0.5f, deckY - 0.01f, z + 0.02f}, {s * 0.5f, wingY, z - 0.01f},
+                             0.025f, 0.08f));
+        if (st.endPlates)
+            parts.push_back(at(MeshBuilder::roundedBox({0.012f, 0.12f, c * 1.2f}, 0.005f, 1),
+                               {s * st.width * 0.5f, wingY - 0.01f, z}));
+    }
+    return MeshBuilder::merge(parts);
+}
+
+MeshRef CarMeshes::roof(int index) {
+    std::vector<MeshRef> parts;
+    const float y = kRoofY + 0.02f;
+    if (index == 0) {  // roof rails
+        for (float s : {-1.0f, 1.0f}) {
+            const float x = s * (cabinHalfWidth(kRoofY) - 0.06f);
+            parts.push_back(beam({x, y, 0.1f}, {x, y, -0.55f}, 0.03f, 0.025f, 0.01f));
+            for (float z : {0.05f, -0.5f})
+                parts.push_back(at(MeshBuilder::box({0.03f, 0.03f, 0.05f}), {x, y - 0.02f, z}));
+        }
+    } else if (index == 1) {  // a roof box
+        parts.push_back(
+            at(MeshBuilder::roundedBox({0.8f, 0.16f, 0.95f}, 0.07f, 3), {0, y + 0.08f, -0.22f}));
+    } else {  // an air scoop rising to the rear
+        parts.push_back(
+            at(MeshBuilder::wedge({0.45f, 0.08f, 0.4f}), {0, y - 0.015f, -0.1f}, {0, 180, 0}));
+    }
+    return MeshBuilder::merge(parts);
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void CarMeshes::registerAll() {
+    MeshLibrary::add("saloon_body", &CarMeshes::body);
+    MeshLibrary::add("saloon_cabin", &CarMeshes::cabin);
+    MeshLibrary::add("saloon_glass", &CarMeshes::glass);
+    MeshLibrary::add("saloon_interior", &CarMeshes::interior);
+    MeshLibrary::add("lamp_front", &CarMeshes::frontLamps);
+    MeshLibrary::add("lamp_rear", &CarMeshes::rearLamps);
+    MeshLibrary::add("saloon_grille", &CarMeshes::grille);
+    MeshLibrary::add("saloon_trim", &CarMeshes::trim);
+    MeshLibrary::add("plate", &CarMeshes::plate);
+    MeshLibrary::add("neon_glow", &CarMeshes::neonGlow);
+    MeshLibrary::add("mudguard", &CarMeshes::mudguard);
+    MeshLibrary::add("tyre", &CarMeshes::tyre);
+    for (int i = 0; i < 3; ++i)
+        MeshLibrary::add("driver_" + std::to_string(i), [i] { return driver(i); });
+    for (int i = 0; i < 3; ++i)
+        MeshLibrary::add("roof_" + std::to_string(i), [i] { return roof(i); });
+    const auto& rims = rimStyles();
+    for (std::size_t i = 0; i < rims.size(); ++i)
+        MeshLibrary::add("rim_" + std::to_string(i), [st = rims[i]] { return rim(st); });
+    const auto& fronts = frontBumperStyles();
+    for (std::size_t i = 0; i < fronts.size(); ++i)
+        MeshLibrary::add("bumper_front_" + std::to_string(i),
+                         [st = fronts[i]] { return frontBumper(st); });
+    const auto& rears = rearBumperStyles();
+    for (std::size_t i = 0; i < rears.size(); ++i)
+        MeshLibrary::add("bumper_rear_" + std::to_string(i),
+                         [st = rears[i]] { return rearBumper(st); });
+    const auto& spoilers = spoilerStyles();
+    for (std::size_t i = 0; i < spoilers.size(); ++i)
+        MeshLibrary::add("spoiler_" + std::to_string(i),
+                         [st = spoilers[i]] { return spoiler(st); });
+}
+
+}  // namespace kd
