@@ -426,24 +426,32 @@ TEST_F(SdlInputTest, TiltKeysRollWithoutASensorAndEaseBack) {
 }
 
 TEST_F(SdlInputTest, PreferredLocaleNamesTheLanguage) {
-    // SDL reads the device's list from LANG; the environment rules take LC_ALL first, so the two
-    // disagree here and show which one answered.
-    const char* names[] = {"LANGUAGE", "LC_ALL", "LANG"};
-    std::string keep[3];
-    bool had[3];
-    for (int i = 0; i < 3; ++i) {
+    // Where SDL's list and the environment rules disagree, the answer shows which one spoke.
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string keep[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
         const char* v = std::getenv(names[i]);
         had[i] = v != nullptr;
         keep[i] = v ? v : "";
     }
+    // SDL on Linux lists LANG first; the environment rules take LC_MESSAGES before it.
     unsetenv("LANGUAGE");
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    unsetenv("LC_ALL");
+    setenv("LC_MESSAGES", "de_DE.UTF-8", 1);
     setenv("LANG", "tr_TR.UTF-8", 1);
-    EXPECT_EQ(SystemLocale::language(), "Turkish");
+    EXPECT_EQ(SystemLocale::language(), "Turkish") << "the window asks SDL";
     EXPECT_EQ(SystemLocale::culture(), "tr-TR");
+
+    // An LC_ALL setting outranks what SDL reads, as it does for every other program.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(SystemLocale::language(), "German");
+    EXPECT_EQ(SystemLocale::culture(), "de-DE");
+
+    unsetenv("LC_ALL");
     input_.reset();
     EXPECT_EQ(SystemLocale::language(), "German") << "without the window, the environment rules";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (had[i])
             setenv(names[i], keep[i].c_str(), 1);
         else
