@@ -86,6 +86,7 @@ std::string formatValue(const TypeDesc& t, const void* v) {
         }
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef: return refText(t.getRef(v));
+        case FieldKind::Asset: return t.assetName(v);
         case FieldKind::Binding: {
             auto& b = *static_cast<const HandlerBinding*>(v);
             return refText(b.target.get()) + " -> " + b.typeName + "." + b.handler;
@@ -189,6 +190,11 @@ Result<void> parseValue(const TypeDesc& t, void* v, const std::string& text, con
             for (auto& c : g->components())
                 if (t.setRef(v, c.get())) return {};
             return fail("\"" + text + "\" has no component of the field's type");
+        }
+        case FieldKind::Asset: {
+            std::string error;
+            if (!t.setAsset(v, text, error)) return fail(error);
+            return {};
         }
         default: return fail("a " + t.name + " cannot be set from a script");
     }

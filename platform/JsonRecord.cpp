@@ -128,6 +128,7 @@ void readValue(const TypeDesc& t, void* v, const json& j, const std::string& whe
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
         case FieldKind::Binding:
+        case FieldKind::Asset:
             return;  // not carried by JSON
     }
 }
@@ -187,13 +188,15 @@ json writeValue(const TypeDesc& t, const void* v) {
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
         case FieldKind::Binding:
+        case FieldKind::Asset:
             break;
     }
     return nullptr;
 }
 
 bool carried(FieldKind k) {
-    return k != FieldKind::ObjectRef && k != FieldKind::ComponentRef && k != FieldKind::Binding;
+    return k != FieldKind::ObjectRef && k != FieldKind::ComponentRef && k != FieldKind::Binding &&
+           k != FieldKind::Asset;
 }
 
 json writeRecord(const RecordType& type, const void* record) {

@@ -7,6 +7,7 @@ namespace kd {
 KD_COMPONENT(RawImage) {
     t.field("color", &RawImage::color);
     t.field("uvRect", &RawImage::uvRect);
+    t.field("texture", &RawImage::texture);  // by name: a generated texture or a camera's "rt_" target
     t.field("raycastTarget", &RawImage::raycastTarget);
 }
 

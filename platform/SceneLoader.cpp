@@ -207,6 +207,13 @@ private:
                     return bad("{\"target\": path, \"call\": \"Type.Handler\", \"arg\": value}");
                 refs_.push_back({addr, &t, &v, path + ": " + field, owner});
                 return {};
+            case FieldKind::Asset: {
+                if (!v.is_null() && !v.is_string()) return bad("an asset's name or null");
+                std::string error;
+                if (!t.setAsset(addr, v.is_null() ? "null" : v.get<std::string>(), error))
+                    return err(path, field + ": " + error);
+                return {};
+            }
             case FieldKind::List: {
                 if (!v.is_array()) return bad("a list");
                 t.listResize(addr, v.size());

@@ -920,6 +920,8 @@ public:
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
                 return refValue(formatValue(*p.type, a));
+            case FieldKind::Asset:
+                return ScriptValue::ofText(formatValue(*p.type, a));
             default: {
                 ScriptValue v;
                 v.kind = Kind::Other;
@@ -952,6 +954,8 @@ public:
                 return Kind::Vector;
             case FieldKind::Color:
                 return Kind::Color;
+            case FieldKind::Asset:
+                return Kind::Text;
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
                 return Kind::Ref;

@@ -11,8 +11,8 @@
 //   }
 //
 // Field kinds: int, float, bool, std::string, Vec3, Color, Ref<GameObject>, Ref<AnyComponent>,
-// HandlerBinding, std::vector of any of these, and records (structs with a static
-// `reflect(kd::RecordBuilder<T>&)`).
+// HandlerBinding, shared assets named in data (MaterialRef, TextureRef), std::vector of any of
+// these, and records (structs with a static `reflect(kd::RecordBuilder<T>&)`).
 
 #include <cstddef>
 #include <functional>
@@ -35,7 +35,7 @@ class GameObject;
 class ComponentType;
 struct RecordType;
 
-enum class FieldKind { Int, Float, Bool, Text, Vec3, Color, ObjectRef, ComponentRef, Binding, List, Record };
+enum class FieldKind { Int, Float, Bool, Text, Vec3, Color, ObjectRef, ComponentRef, Binding, List, Record, Asset };
 
 /// Describes one C++ type a field can have.
 struct TypeDesc {
@@ -56,6 +56,11 @@ struct TypeDesc {
     // of the wrong type is refused and returns false).
     EngineObject* (*getRef)(const void*) = nullptr;
     bool (*setRef)(void*, EngineObject*) = nullptr;
+    // Asset: a shared engine asset (material, texture) held by pointer and named in data. Its
+    // name ("null" when empty), and setting it by name ("null" clears; false with `error` set
+    // for a name the asset's library does not know).
+    std::string (*assetName)(const void*) = nullptr;
+    bool (*setAsset)(void*, const std::string& name, std::string& error) = nullptr;
 };
 
 /// A named member of a component or record.
@@ -209,6 +214,18 @@ struct TypeDescOf<HandlerBinding> {
 };
 template <>
 struct TypeDescOf<Ref<GameObject>> {
+    static const TypeDesc* get();
+};
+// Shared assets, looked up by name in their libraries (platform/render/MaterialLibrary.h,
+// platform/render/TextureLibrary.h).
+struct Texture;
+class Material;
+template <>
+struct TypeDescOf<std::shared_ptr<Texture>> {
+    static const TypeDesc* get();
+};
+template <>
+struct TypeDescOf<std::shared_ptr<Material>> {
     static const TypeDesc* get();
 };
 template <class C>

@@ -1,0 +1,177 @@
+#include "platform/render/MaterialLibrary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/TypeRegistry.h"
+#include "platform/render/TextureLibrary.h"
+
+namespace kd {
+
+using nlohmann::json;
+
+namespace {
+
+struct Library {
+    std::map<std::string, MaterialRef> materials;
+    std::set<std::string> missingWarned;
+};
+
+Library& lib() {
+    static Library l;
+    return l;
+}
+
+// Material names become file names: plain names only.
+bool safeName(const std::string& n) {
+    if (n.empty() || n.size() > 128 || n[0] == '.') return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+bool readColor(const json& v, Color& out) {
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) return false;
+            c[i] = v[i].get<float>();
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        int b[4] = {0, 0, 0, 255};
+        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            char* end = nullptr;
+            std::string part = s.substr(1 + i * 2, 2);
+            long x = std::strtol(part.c_str(), &end, 16);
+            if (!end || *end) return false;
+            b[i] = static_cast<int>(x);
+        }
+        out = Color::fromBytes(b[0], b[1], b[2], b[3]);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Result<MaterialRef> MaterialLibrary::parse(const std::string& name, const std::string& text,
+                                           const std::string& source) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail(source + ": a material must be a JSON object");
+    ShaderKind kind = ShaderKind::Opaque;
+    if (auto it = j.find("shader"); it != j.end()) {
+        if (!it->is_string() || !parseShaderKind(it->get<std::string>(), kind))
+            Log::warning(source + ": shader: expected opaque, transparent, additive or unlit; using opaque");
+    }
+    auto m = std::make_shared<Material>(name, kind);
+    for (auto& [key, v] : j.items()) {
+        if (key == "shader" || key == "comment") continue;
+        if (!m->hasProperty(key)) {
+            Log::warning(source + ": " + key + ": no such property on a " + shaderKindName(kind) + " material");
+            continue;
+        }
+        if (key == "_MainTex") {
+            if (v.is_null()) continue;
+            TextureRef t = v.is_string() ? TextureLibrary::get(v.get<std::string>()) : nullptr;
+            if (!t)
+                Log::warning(source + ": _MainTex: expected a texture's name, got " + v.dump());
+            else
+                m->setTexture(key, t);
+        } else if (key == "_Glossiness") {
+            if (!v.is_number())
+                Log::warning(source + ": " + key + ": expected a number, got " + v.dump());
+            else
+                m->setFloat(key, v.get<float>());
+        } else {
+            Color c;
+            if (!readColor(v, c))
+                Log::warning(source + ": " + key + ": expected a colour, got " + v.dump());
+            else
+                m->setColor(key, c);
+        }
+    }
+    return m;
+}
+
+MaterialRef MaterialLibrary::get(const std::string& name) {
+    Library& l = lib();
+    if (auto it = l.materials.find(name); it != l.materials.end()) return it->second;
+    auto missing = [&](const std::string& why) -> MaterialRef {
+        if (l.missingWarned.insert(name).second) Log::warning("material \"" + name + "\": " + why);
+        return nullptr;
+    };
+    if (!safeName(name)) return missing("not a valid material name");
+    Engine* e = Engine::currentOrNull();
+    std::string dir = e ? e->assetDir() : std::string("assets");
+    std::string file = dir + "/materials/" + name + ".json";
+    std::ifstream in(file);
+    if (!in) return missing("no material made by code and no " + file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Result<MaterialRef> m = parse(name, ss.str(), file);
+    if (!m) return missing(m.error());
+    l.materials[name] = m.value();
+    return m.value();
+}
+
+MaterialRef MaterialLibrary::define(const std::string& name, ShaderKind shader) {
+    Library& l = lib();
+    auto& slot = l.materials[name];
+    if (!slot) slot = std::make_shared<Material>(name, shader);
+    return slot;
+}
+
+std::vector<std::string> MaterialLibrary::names() {
+    std::vector<std::string> out;
+    for (auto& [n, m] : lib().materials) out.push_back(n);
+    return out;
+}
+
+void MaterialLibrary::clear() {
+    lib().materials.clear();
+    lib().missingWarned.clear();
+}
+
+// ---- the field kind: a material named in scene data ---------------------------------------------
+
+const TypeDesc* TypeDescOf<MaterialRef>::get() {
+    static const TypeDesc d = [] {
+        TypeDesc t;
+        t.kind = FieldKind::Asset;
+        t.name = "material";
+        t.assign = &detail::assignAs<MaterialRef>;
+        t.assetName = [](const void* p) -> std::string {
+            const MaterialRef& r = *static_cast<const MaterialRef*>(p);
+            return r ? r->name() : std::string("null");
+        };
+        t.setAsset = [](void* p, const std::string& name, std::string& error) {
+            MaterialRef& r = *static_cast<MaterialRef*>(p);
+            if (name == "null" || name.empty()) {
+                r.reset();
+                return true;
+            }
+            MaterialRef found = MaterialLibrary::get(name);
+            if (!found) {
+                error = "no material named \"" + name + "\" (assets/materials/" + name + ".json)";
+                return false;
+            }
+            r = std::move(found);
+            return true;
+        };
+        return t;
+    }();
+    return &d;
+}
+
+}  // namespace kd

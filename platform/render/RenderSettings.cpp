@@ -1,0 +1,64 @@
+#include "platform/render/RenderSettings.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
+
+namespace kd {
+
+RenderSettings* RenderSettings::current() {
+    Engine* e = Engine::currentOrNull();
+    if (!e) return nullptr;
+    for (Component* c : e->scene().components())
+        if (auto* r = dynamic_cast<RenderSettings*>(c); r && r->isActiveAndEnabled()) return r;
+    return nullptr;
+}
+
+const RenderSettings& RenderSettings::effective() {
+    static const RenderSettings defaults;
+    RenderSettings* r = current();
+    return r ? *r : defaults;
+}
+
+Light* RenderSettings::findSun() {
+    RenderSettings* r = current();
+    if (r && r->sun && r->sun->isActiveAndEnabled()) return r->sun.get();
+    Engine* e = Engine::currentOrNull();
+    if (!e) return nullptr;
+    for (Component* c : e->scene().components())
+        if (auto* l = dynamic_cast<Light*>(c); l && l->isActiveAndEnabled() && l->kind() == LightType::Directional)
+            return l;
+    return nullptr;
+}
+
+float RenderSettings::fogFactor(float distance) const {
+    if (!fog) return 1;
+    switch (fogMode) {
+        case 1: return std::exp(-fogDensity * distance);
+        case 2: {
+            float d = fogDensity * distance;
+            return std::exp(-d * d);
+        }
+        default: {
+            float span = fogEndDistance - fogStartDistance;
+            if (span <= 0) return distance >= fogEndDistance ? 0.0f : 1.0f;
+            float f = (fogEndDistance - distance) / span;
+            return f < 0 ? 0 : (f > 1 ? 1 : f);
+        }
+    }
+}
+
+KD_COMPONENT(RenderSettings) {
+    t.field("ambientLight", &RenderSettings::ambientLight);
+    t.field("fog", &RenderSettings::fog);
+    t.field("fogColor", &RenderSettings::fogColor);
+    t.field("fogMode", &RenderSettings::fogMode);
+    t.field("fogStartDistance", &RenderSettings::fogStartDistance);
+    t.field("fogEndDistance", &RenderSettings::fogEndDistance);
+    t.field("fogDensity", &RenderSettings::fogDensity);
+    t.field("sun", &RenderSettings::sun);
+}
+
+}  // namespace kd

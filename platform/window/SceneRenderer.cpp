@@ -1,0 +1,981 @@
+#include "platform/window/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LensFlare.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/window/GlTextures.h"
+#include "platform/window/GlUtil.h"
+#if __has_include("platform/Font.h")
+#include "platform/Font.h"
+#define KD_HAVE_FONT 1
+#endif
+
+// Sections: shaders · GPU meshes · frame gathering · quad batches · drawing a camera · entry points
+
+namespace kd {
+
+namespace {
+
+constexpr int kMaxLights = 8;         // local lights considered per camera
+constexpr int kMaxObjectLights = 4;   // of those, the ones lighting one object
+
+// ---- shaders -------------------------------------------------------------------------------------
+
+// Lighting per vertex: sun, ambient, emission and point/spot lights in world space (engine axes).
+const char* kMeshVertex = R"(
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform int uLit;
+uniform float uGloss;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];
+uniform vec4 uLightColor[4];
+uniform vec4 uLightDir[4];
+uniform vec4 uFog;
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vShine;
+out float vFog;
+uniform vec3 uFogColor;
+void main() {
+    vec4 wp = uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * wp;
+    vUv = aUv;
+    vec3 toCam = uCamPos - wp.xyz;
+    float dist = length(toCam);
+    vLight = vec3(1.0);
+    vShine = vec3(0.0);
+    if (uLit == 1) {
+        vec3 n = normalize(uNormalMat * aNormal);
+        vec3 v = toCam / max(dist, 0.0001);
+        float shin = exp2(uGloss * 9.0 + 2.0);
+        float nd = dot(n, uSunDir);
+        vec3 light = uAmbient + uEmission + uSunColor * max(nd, 0.0);
+        vec3 shine = vec3(0.0);
+        if (nd > 0.0) shine += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shin);
+        // The lights that reach this object (chosen per draw), diffuse only; shiny
+        // highlights come from the sun, which keeps the vertex work small.
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            vec3 d = uLightPos[i].xyz - wp.xyz;
+            float r = length(d);
+            vec3 l = d / max(r, 0.0001);
+            float fall = clamp(1.0 - r / uLightPos[i].w, 0.0, 1.0);
+            fall *= fall;
+            if (uLightColor[i].w > -1.5) {
+                float c = dot(-l, uLightDir[i].xyz);
+                fall *= smoothstep(uLightColor[i].w, uLightColor[i].w + uLightDir[i].w, c);
+            }
+            light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * fall);
+        }
+        vLight = light;
+        vShine = shine * uGloss;
+    }
+    if (uFog.x < 0.5) vFog = 1.0;
+    else if (uFog.x < 1.5) vFog = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.0001), 0.0, 1.0);
+    else if (uFog.x < 2.5) vFog = exp(-uFog.w * dist);
+    else vFog = exp(-(uFog.w * dist) * (uFog.w * dist));
+    // Fog folded in here, so a pixel is one multiply-add: colour * vLight + vShine.
+    vLight *= vFog;
+    vShine = vShine * vFog + uFogColor * (1.0 - vFog);
+}
+)";
+
+const char* kMeshFragment = R"(
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uAdditive;
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vShine;
+in float vFog;
+out vec4 fragColor;
+void main() {
+#ifdef PLAIN
+    vec4 c = uColor;  // untextured: no texture fetch, the dearest part of a pixel here
+#else
+    vec4 c = texture(uTex, vUv) * uColor;
+#endif
+    if (uAdditive == 1) {
+        fragColor = vec4(c.rgb * (2.0 * c.a * vFog), 1.0);
+        return;
+    }
+    fragColor = vec4(c.rgb * vLight + vShine, c.a);
+}
+)";
+
+// Quads with a colour per vertex: sprites, texts, shadows (world space) and flares (clip space).
+const char* kQuadVertex = R"(
+uniform mat4 uViewProj;
+in vec3 aPos;
+in vec2 aUv;
+in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* kQuadFragment = R"(
+uniform sampler2D uTex;
+uniform int uAdditive;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (uAdditive == 1) fragColor = vec4(c.rgb * c.a, 1.0);
+    else fragColor = c;
+}
+)";
+
+struct MeshProgram {
+    unsigned id = 0;
+    int model, normalMat, viewProj, camPos, lit, gloss, emission, ambient, sunDir, sunColor, lightCount,
+        lightPos, lightColor, lightDir, fog, tex, color, fogColor, additive;
+};
+
+struct QuadProgram {
+    unsigned id = 0;
+    int viewProj, tex, additive;
+};
+
+// ---- GPU meshes -----------------------------------------------------------------------------------
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> mesh;
+    std::uint64_t version = ~0ull;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    Vec3 center;     // bounds, object space
+    float radius = 0;
+};
+
+struct QuadVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct QuadBatch {
+    unsigned texture = 0;
+    bool additive = false;
+    std::vector<QuadVertex> vertices;  // 4 per quad
+};
+
+struct State {
+    bool failed = false;
+    MeshProgram programs[2];  // [0] textured, [1] plain colour
+    QuadProgram quad;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
+    std::size_t quadCapacity = 0;  // quads the index buffer covers
+    SceneRenderStats stats;
+    std::uint64_t frame = 0;
+    // Whether each flare's light was visible, per camera: an occlusion query per pair, read a
+    // frame later so the drawing never waits for it.
+    struct FlareSight {
+        unsigned query = 0;
+        bool pending = false;
+        float visible = 1;  // eased 0..1
+        bool seen = true;   // last result
+        std::uint64_t usedFrame = 0;
+    };
+    std::map<std::pair<const LensFlare*, const Camera*>, FlareSight> flareSights;
+};
+
+std::unique_ptr<State>& state() {
+    static std::unique_ptr<State> s;
+    return s;
+}
+
+int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+
+bool init(State& s) {
+    const std::string plain = std::string("#define PLAIN 1\n") + kMeshFragment;
+    s.programs[0].id = gl::compileProgram("scene mesh", kMeshVertex, kMeshFragment, "aPos,aNormal,aUv");
+    s.programs[1].id = gl::compileProgram("scene mesh, plain", kMeshVertex, plain.c_str(), "aPos,aNormal,aUv");
+    s.quad.id = gl::compileProgram("scene quad", kQuadVertex, kQuadFragment, "aPos,aUv,aColor");
+    if (!s.programs[0].id || !s.programs[1].id || !s.quad.id) return false;
+    for (MeshProgram& m : s.programs) {
+        unsigned p = m.id;
+        m.model = loc(p, "uModel");
+        m.normalMat = loc(p, "uNormalMat");
+        m.viewProj = loc(p, "uViewProj");
+        m.camPos = loc(p, "uCamPos");
+        m.lit = loc(p, "uLit");
+        m.gloss = loc(p, "uGloss");
+        m.emission = loc(p, "uEmission");
+        m.ambient = loc(p, "uAmbient");
+        m.sunDir = loc(p, "uSunDir");
+        m.sunColor = loc(p, "uSunColor");
+        m.lightCount = loc(p, "uLightCount");
+        m.lightPos = loc(p, "uLightPos");
+        m.lightColor = loc(p, "uLightColor");
+        m.lightDir = loc(p, "uLightDir");
+        m.fog = loc(p, "uFog");
+        m.tex = loc(p, "uTex");
+        m.color = loc(p, "uColor");
+        m.fogColor = loc(p, "uFogColor");
+        m.additive = loc(p, "uAdditive");
+    }
+    s.quad.viewProj = loc(s.quad.id, "uViewProj");
+    s.quad.tex = loc(s.quad.id, "uTex");
+    s.quad.additive = loc(s.quad.id, "uAdditive");
+
+    glGenVertexArrays(1, &s.quadVao);
+    glGenBuffers(1, &s.quadVbo);
+    glGenBuffers(1, &s.quadIbo);
+    glBindVertexArray(s.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.quadIbo);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return gl::checkErrors("scene renderer set-up");
+}
+
+void freeMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g.vao = g.vbo = g.ibo = 0;
+}
+
+static_assert(sizeof(Vertex) == 8 * sizeof(float), "Vertex is uploaded as 8 packed floats");
+
+GpuMesh* gpuMesh(State& s, const MeshRef& m) {
+    if (!m || m->empty()) return nullptr;
+    GpuMesh& g = s.meshes[m.get()];
+    if (g.mesh.lock() != m) {  // a new mesh (or a new one at a freed one's address)
+        freeMesh(g);
+        g = GpuMesh{};
+        g.mesh = m;
+    }
+    if (g.version == m->version && g.vao) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    }
+    // Indices past the vertex array would read out of bounds on the GPU: drop such triangles.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m->indices.size());
+    const std::size_t n = m->vertices.size();
+    for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3)
+        if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+            idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    if (idx.size() != m->indices.size() - m->indices.size() % 3 || m->indices.size() % 3)
+        Log::warning("mesh " + m->name + ": triangles with indices past its vertices are not drawn");
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(Vertex)), m->vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(idx.size());
+    g.version = m->version;
+    Vec3 lo, hi;
+    m->bounds(lo, hi);
+    g.center = (lo + hi) * 0.5f;
+    g.radius = (hi - lo).length() * 0.5f;
+    return &g;
+}
+
+// Frees buffers of meshes nobody holds any more.
+void collectMeshes(State& s) {
+    for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+        if (it->second.mesh.expired()) {
+            freeMesh(it->second);
+            it = s.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- frame gathering ------------------------------------------------------------------------------
+
+struct Gathered {
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<LensFlare*> flares;
+    std::vector<TextMesh*> texts;
+    std::vector<BlobShadow*> shadows;
+};
+
+void gather(Scene& scene, Gathered& g) {
+    for (Component* c : scene.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(c)) g.meshes.push_back(m);
+        else if (auto* cam = dynamic_cast<Camera*>(c)) g.cameras.push_back(cam);
+        else if (auto* l = dynamic_cast<Light*>(c)) g.lights.push_back(l);
+        else if (auto* sp = dynamic_cast<SpriteRenderer*>(c)) g.sprites.push_back(sp);
+        else if (auto* f = dynamic_cast<LensFlare*>(c)) g.flares.push_back(f);
+        else if (auto* t = dynamic_cast<TextMesh*>(c)) g.texts.push_back(t);
+        else if (auto* b = dynamic_cast<BlobShadow*>(c)) g.shadows.push_back(b);
+    }
+}
+
+// World matrices, drawn between physics steps: an object under a rigid body follows the body's
+// interpolated pose rather than its last stepped one.
+class Poses {
+public:
+    explicit Poses(float alpha) : alpha_(alpha) {}
+    Mat4 world(const GameObject& g) {
+        const Transform& t = g.transform();
+        Mat4 m = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+        const GameObject* bodyObj = nullptr;
+        for (const GameObject* p = &g; p; p = p->transform().parent())
+            if (p->getComponent<Rigidbody>()) {
+                bodyObj = p;
+                break;
+            }
+        if (!bodyObj) return m;
+        Mat4& correction = corrections_[bodyObj];
+        if (!seen_.count(bodyObj)) {
+            seen_[bodyObj] = true;
+            const Rigidbody* rb = bodyObj->getComponent<Rigidbody>();
+            Pose now = rb->currentPose();
+            Pose drawn = rb->interpolatedPose(alpha_);
+            correction = Mat4::trs(drawn.position, drawn.rotation, Vec3::one()) *
+                         Mat4::inverseRigid(now.position, now.rotation);
+        }
+        return correction * m;
+    }
+
+private:
+    float alpha_;
+    std::unordered_map<const GameObject*, Mat4> corrections_;
+    std::unordered_map<const GameObject*, bool> seen_;
+};
+
+// ---- quad batches ----------------------------------------------------------------------------------
+
+void addQuad(std::vector<QuadBatch>& batches, unsigned tex, bool additive, const Vec3 corners[4],
+             const float uv[8], Color c) {
+    if (batches.empty() || batches.back().texture != tex || batches.back().additive != additive)
+        batches.push_back({tex, additive, {}});
+    auto& v = batches.back().vertices;
+    for (int i = 0; i < 4; ++i)
+        v.push_back({corners[i].x, corners[i].y, corners[i].z, uv[i * 2], uv[i * 2 + 1], c.r, c.g, c.b, c.a});
+}
+
+void drawBatches(State& s, const std::vector<QuadBatch>& batches, const Mat4& viewProj) {
+    if (batches.empty()) return;
+    std::size_t maxQuads = 0;
+    for (auto& b : batches) maxQuads = std::max(maxQuads, b.vertices.size() / 4);
+    glUseProgram(s.quad.id);
+    glUniformMatrix4fv(s.quad.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(s.quad.tex, 0);
+    glBindVertexArray(s.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadVbo);
+    if (maxQuads > s.quadCapacity) {
+        std::size_t cap = std::max<std::size_t>(maxQuads, 256);
+        std::vector<std::uint32_t> idx;
+        idx.reserve(cap * 6);
+        for (std::uint32_t q = 0; q < cap; ++q)
+            idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        s.quadCapacity = cap;
+    }
+    for (const QuadBatch& b : batches) {
+        if (b.vertices.empty()) continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(QuadVertex)),
+                     b.vertices.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glUniform1i(s.quad.additive, b.additive ? 1 : 0);
+        if (b.additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertices.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+        ++s.stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+// Bilinear without mipmaps: on software GL, trilinear filtering doubles the cost of every
+// textured pixel, and the floor alone covers half the screen.
+unsigned textureOf(const TextureRef& t) {
+    GlTextureOptions o;
+    o.mipmaps = !gl::softwareRenderer();
+    unsigned id = t ? GlTextures::get(t, o) : 0;
+    return id ? id : GlTextures::white();
+}
+
+const float kQuadUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+
+// ---- drawing a camera ------------------------------------------------------------------------------
+
+struct DrawItem {
+    GpuMesh* gpu;
+    const Material* material;  // null: plain grey
+    Mat4 model;
+    float distance;
+    int order;  // pass within one renderer
+    Vec3 center;  // bounding sphere, world
+    float radius;
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+// The six planes of the view volume from a view-projection matrix (normals point inwards).
+void frustum(const Mat4& vp, Plane out[6]) {
+    auto row = [&](int r) { return Vec4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Vec4 p[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+                 {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+                 {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+    for (int i = 0; i < 6; ++i) {
+        float len = std::sqrt(p[i].x * p[i].x + p[i].y * p[i].y + p[i].z * p[i].z);
+        if (len < 1e-9f) len = 1;
+        out[i] = {{p[i].x / len, p[i].y / len, p[i].z / len}, p[i].w / len};
+    }
+}
+
+bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (Vec3::dot(planes[i].n, c) + planes[i].d < -r) return false;
+    return true;
+}
+
+float maxScale(const Mat4& m) {
+    auto col = [&](int c) { return Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length(); };
+    return std::max(col(0), std::max(col(1), col(2)));
+}
+
+struct FrameLights {
+    Vec3 sunDir{0, 1, 0};
+    Vec3 sunColor{0, 0, 0};
+    std::vector<Light*> local;
+};
+
+void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targetW, int targetH) {
+    const RenderSettings& rs = RenderSettings::effective();
+    int vx = static_cast<int>(std::lround(cam.rect.x * static_cast<float>(targetW)));
+    int vy = static_cast<int>(std::lround(cam.rect.y * static_cast<float>(targetH)));
+    int vw = static_cast<int>(std::lround(cam.rect.width * static_cast<float>(targetW)));
+    int vh = static_cast<int>(std::lround(cam.rect.height * static_cast<float>(targetH)));
+    vx = std::clamp(vx, 0, targetW);
+    vy = std::clamp(vy, 0, targetH);
+    vw = std::clamp(vw, 0, targetW - vx);
+    vh = std::clamp(vh, 0, targetH - vy);
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    bool partial = vx != 0 || vy != 0 || vw != targetW || vh != targetH;
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+    }
+    glDepthMask(GL_TRUE);
+    switch (cam.clear()) {
+        case ClearFlags::SolidColor: {
+            Color b = cam.backgroundColor;
+            glClearColor(b.r, b.g, b.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case ClearFlags::Nothing: break;
+    }
+    if (partial) glDisable(GL_SCISSOR_TEST);
+    ++s.stats.cameras;
+
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    const Mat4 view = cam.glView();
+    const Mat4 viewProj = cam.projection(aspect) * view;
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+    Plane planes[6];
+    frustum(viewProj, planes);
+    // Front faces are clockwise seen from outside in the engine's axes, and the picture keeps
+    // that: the z flip into GL's eye space mirrors depth, not the screen. So GL's front faces
+    // are the clockwise ones; a mirrored view (or a mirroring model matrix) turns them over.
+    const bool mirrored = cam.mirrorImage;
+
+    // Lights: the sun, then the local lights nearest the camera that reach its view.
+    FrameLights lights;
+    if (Light* sun = RenderSettings::findSun(); sun && cam.drawsLayer(sun->gameObject().layer())) {
+        lights.sunDir = -sun->transform().forward();
+        lights.sunColor = sun->radiance();
+    }
+    for (Light* l : g.lights) {
+        if (l->kind() == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        if (!cam.drawsLayer(l->gameObject().layer())) continue;
+        if (!sphereVisible(planes, l->transform().position(), l->range)) continue;
+        lights.local.push_back(l);
+    }
+    std::sort(lights.local.begin(), lights.local.end(), [&](Light* a, Light* b) {
+        return (a->transform().position() - camPos).length() - a->range <
+               (b->transform().position() - camPos).length() - b->range;
+    });
+    if (lights.local.size() > static_cast<std::size_t>(kMaxLights)) lights.local.resize(kMaxLights);
+
+    // Meshes: cull, then split into opaque (front to back) and blended (back to front).
+    std::vector<DrawItem> opaque, blended;
+    for (MeshRenderer* r : g.meshes) {
+        if (!cam.drawsLayer(r->gameObject().layer())) continue;
+        MeshRef mesh = r->drawnMesh();
+        GpuMesh* gpu = gpuMesh(s, mesh);
+        if (!gpu || gpu->indexCount == 0) continue;
+        Mat4 model = poses.world(r->gameObject());
+        Vec3 c = model.transformPoint(gpu->center);
+        float radius = gpu->radius * maxScale(model);
+        if (!sphereVisible(planes, c, radius)) {
+            ++s.stats.meshesCulled;
+            continue;
+        }
+        float dist = Vec3::dot(c - camPos, camFwd);
+        const auto& mats = r->drawnMaterials();
+        int order = 0;
+        for (const MaterialRef& m : mats) {
+            if (!m && mats.size() > 1) continue;
+            DrawItem item{gpu, m.get(), model, dist, order++, c, radius};
+            (m && m->transparent() ? blended : opaque).push_back(item);
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance < b.distance;
+    });
+    std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance > b.distance || (a.distance == b.distance && a.order < b.order);
+    });
+
+    // Shared uniforms, in both programs.
+    for (MeshProgram& p : s.programs) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+        glUniform3f(p.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
+        glUniform3f(p.sunColor, lights.sunColor.x, lights.sunColor.y, lights.sunColor.z);
+        float fogMode = !rs.fog ? 0.0f : rs.fogMode == 1 ? 2.0f : rs.fogMode == 2 ? 3.0f : 1.0f;
+        glUniform4f(p.fog, fogMode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+        glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        glUniform1i(p.tex, 0);
+    }
+    int current = -1;  // the program in use
+    float lp[kMaxLights * 4] = {}, lc[kMaxLights * 4] = {}, ld[kMaxLights * 4] = {};
+    for (std::size_t i = 0; i < lights.local.size(); ++i) {
+        Light* l = lights.local[i];
+        Vec3 pos = l->transform().position();
+        Vec3 rad = l->radiance();
+        Vec3 dir = l->transform().forward();
+        lp[i * 4] = pos.x, lp[i * 4 + 1] = pos.y, lp[i * 4 + 2] = pos.z, lp[i * 4 + 3] = l->range;
+        lc[i * 4] = rad.x, lc[i * 4 + 1] = rad.y, lc[i * 4 + 2] = rad.z;
+        if (l->kind() == LightType::Spot) {
+            float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+            float outer = std::cos(half);
+            lc[i * 4 + 3] = outer;
+            ld[i * 4 + 3] = std::max(0.02f, (1 - outer) * 0.3f);  // soft edge width in cosine
+        } else {
+            lc[i * 4 + 3] = -2;  // a point light
+        }
+        ld[i * 4] = dir.x, ld[i * 4 + 1] = dir.y, ld[i * 4 + 2] = dir.z;
+    }
+    // Per draw, the first lights (nearest the camera) whose range reaches the object; uploaded
+    // only when the set changes.
+    unsigned uploadedMask[2] = {~0u, ~0u};
+    auto useLights = [&](const MeshProgram& p, int which, Vec3 c, float r) {
+        unsigned mask = 0;
+        int n = 0;
+        float sp[kMaxObjectLights * 4], sc[kMaxObjectLights * 4], sd[kMaxObjectLights * 4];
+        for (std::size_t i = 0; i < lights.local.size() && n < kMaxObjectLights; ++i) {
+            Vec3 lpos{lp[i * 4], lp[i * 4 + 1], lp[i * 4 + 2]};
+            if ((lpos - c).length() > r + lp[i * 4 + 3]) continue;
+            mask |= 1u << i;
+            std::copy_n(lp + i * 4, 4, sp + n * 4);
+            std::copy_n(lc + i * 4, 4, sc + n * 4);
+            std::copy_n(ld + i * 4, 4, sd + n * 4);
+            ++n;
+        }
+        if (mask == uploadedMask[which]) return;
+        uploadedMask[which] = mask;
+        glUniform1i(p.lightCount, n);
+        if (n == 0) return;
+        glUniform4fv(p.lightPos, n, sp);
+        glUniform4fv(p.lightColor, n, sc);
+        glUniform4fv(p.lightDir, n, sd);
+    };
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto drawItem = [&](const DrawItem& it) {
+        const Material* m = it.material;
+        ShaderKind kind = m ? m->shader() : ShaderKind::Opaque;
+        TextureRef tex = m ? m->mainTexture() : nullptr;
+        const int which = tex ? 0 : 1;
+        const MeshProgram& p = s.programs[which];
+        if (current != which) {
+            glUseProgram(p.id);
+            current = which;
+        }
+        if (kind == ShaderKind::Opaque || kind == ShaderKind::Transparent) useLights(p, which, it.center, it.radius);
+        Color c = m ? m->mainColor() : Color{0.6f, 0.6f, 0.6f, 1};
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+        float nm[9];
+        it.model.normalMatrix(nm);
+        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+        glUniform1i(p.lit, kind == ShaderKind::Opaque || kind == ShaderKind::Transparent ? 1 : 0);
+        glUniform1i(p.additive, kind == ShaderKind::Additive ? 1 : 0);
+        glUniform4f(p.color, c.r, c.g, c.b, c.a);
+        glUniform1f(p.gloss, m ? std::clamp(m->smoothness(), 0.0f, 1.0f) : 0.2f);
+        Color e = m ? m->emission() : Color{0, 0, 0, 1};
+        glUniform3f(p.emission, e.r, e.g, e.b);
+        if (tex) glBindTexture(GL_TEXTURE_2D, textureOf(tex));
+        bool flip = (it.model.det3() < 0) != mirrored;
+        glFrontFace(flip ? GL_CCW : GL_CW);
+        glBindVertexArray(it.gpu->vao);
+        glDrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++s.stats.drawCalls;
+        s.stats.triangles += static_cast<std::uint64_t>(it.gpu->indexCount / 3);
+    };
+
+    glDisable(GL_BLEND);
+    for (const DrawItem& it : opaque) drawItem(it);
+
+    // Blob shadows lie on the ground, darkening it; drawn before glass so windows show them.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    std::vector<QuadBatch> batches;
+    if (!g.shadows.empty()) {
+        unsigned blob = textureOf(TextureLibrary::get("blob"));
+        for (BlobShadow* b : g.shadows) {
+            if (!cam.drawsLayer(b->gameObject().layer())) continue;
+            Vec3 point, normal;
+            float height = 0;
+            if (!b->ground(point, normal, height)) continue;
+            float fade = 1 - std::clamp(height / std::max(b->maxHeight, 0.01f), 0.0f, 1.0f);
+            Vec3 fwd = b->transform().forward();
+            fwd = fwd - normal * Vec3::dot(fwd, normal);
+            if (fwd.length() < 1e-4f) fwd = Vec3::forward();
+            fwd = fwd.normalized();
+            Vec3 right = Vec3::cross(normal, fwd).normalized();
+            Vec3 base = point + normal * 0.02f;
+            Vec3 hx = right * (b->width * 0.5f), hz = fwd * (b->length * 0.5f);
+            // Clockwise seen from above in engine axes, like every front face.
+            Vec3 q[4] = {base - hx - hz, base - hx + hz, base + hx + hz, base + hx - hz};
+            if (!sphereVisible(planes, base, std::max(b->width, b->length))) continue;
+            addQuad(batches, blob, false, q, kQuadUv, {1, 1, 1, std::clamp(b->opacity, 0.0f, 1.0f) * fade});
+        }
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+        glDisable(GL_CULL_FACE);
+        drawBatches(s, batches, viewProj);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        batches.clear();
+    }
+
+    // Glass and glows, back to front.
+    current = -1;
+    for (const DrawItem& it : blended) {
+        if (it.material->shader() == ShaderKind::Additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawItem(it);
+    }
+
+    // Sprites and 3D texts: quads in the world, no culling of back faces.
+    glDisable(GL_CULL_FACE);
+    const Vec3 camRight = cam.transform().right(), camUp = cam.transform().up();
+    std::vector<const SpriteRenderer*> sprites;
+    for (SpriteRenderer* sp : g.sprites)
+        if (cam.drawsLayer(sp->gameObject().layer())) sprites.push_back(sp);
+    std::sort(sprites.begin(), sprites.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return Vec3::dot(a->transform().position() - camPos, camFwd) > Vec3::dot(b->transform().position() - camPos, camFwd);
+    });
+    for (const SpriteRenderer* sp : sprites) {
+        Vec3 c = sp->transform().position();
+        Vec3 sc = sp->transform().lossyScale();
+        float hw = sp->width * 0.5f * std::fabs(sc.x), hh = sp->height * 0.5f * std::fabs(sc.y);
+        if (!sphereVisible(planes, c, std::max(hw, hh) * 1.5f)) continue;
+        Vec3 rx = sp->billboard ? camRight : sp->transform().right();
+        Vec3 uy = sp->billboard ? camUp : sp->transform().up();
+        Vec3 q[4] = {c - rx * hw - uy * hh, c + rx * hw - uy * hh, c + rx * hw + uy * hh, c - rx * hw + uy * hh};
+        addQuad(batches, textureOf(sp->sprite), sp->additive, q, kQuadUv, sp->color);
+    }
+#ifdef KD_HAVE_FONT
+    std::vector<GlyphQuad> glyphs;
+    for (TextMesh* t : g.texts) {
+        if (t->text.empty() || !cam.drawsLayer(t->gameObject().layer())) continue;
+        Font& font = Font::get(t->bold);
+        glyphs.clear();
+        float px = static_cast<float>(std::clamp(t->fontSize, 4, 256));
+        // Lines line up on the anchor's side: left, centre or right.
+        auto align = static_cast<TextAlign>(static_cast<int>(t->anchorPoint()) % 3);
+        Vec2 size = font.layout(t->text, px, glyphs, 0, align);
+        if (glyphs.empty()) continue;
+        unsigned atlas = textureOf(font.atlas());
+        Mat4 model = poses.world(t->gameObject());
+        Vec3 center = model.transformPoint({0, 0, 0});
+        float k = t->metresPerPixel();
+        if (!sphereVisible(planes, center, (size.x + size.y) * k * maxScale(model))) continue;
+        if (!t->doubleSided && Vec3::dot(camPos - center, model.transformDirection({0, 0, -1})) < 0) continue;
+        Vec2 off = t->anchorOffset(size.x, size.y);
+        for (const GlyphQuad& q : glyphs) {
+            float x0 = (q.x0 + off.x) * k, x1 = (q.x1 + off.x) * k;
+            float y0 = -(q.y0 + off.y) * k, y1 = -(q.y1 + off.y) * k;
+            Vec3 corners[4] = {model.transformPoint({x0, y1, 0}), model.transformPoint({x1, y1, 0}),
+                               model.transformPoint({x1, y0, 0}), model.transformPoint({x0, y0, 0})};
+            // Atlas rows run top down; GL's texture rows bottom up.
+            float uv[8] = {q.u0, 1 - q.v1, q.u1, 1 - q.v1, q.u1, 1 - q.v0, q.u0, 1 - q.v0};
+            addQuad(batches, atlas, false, corners, uv, t->color);
+        }
+    }
+#endif
+    if (!batches.empty()) {
+        drawBatches(s, batches, viewProj);
+        batches.clear();
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    // Lens flares over everything, in clip space: elements along the line from the light
+    // through the centre of the view. A light hidden behind something (the car's own body seen
+    // from behind) fades out: a tiny quad at the light, a little towards the camera so the lamp
+    // glass does not hide it, is tested against the depth buffer.
+    std::vector<QuadBatch> probes;
+    std::vector<State::FlareSight*> probeSights;
+    for (LensFlare* f : g.flares) {
+        if (!f->flare || f->brightness <= 0 || !cam.drawsLayer(f->gameObject().layer())) continue;
+        Vec3 wp = f->transform().position();
+        Vec4 clip = viewProj * Vec4{wp.x, wp.y, wp.z, 1};
+        if (clip.w <= cam.nearPlane()) continue;
+        float nx = clip.x / clip.w, ny = clip.y / clip.w;
+        if (std::fabs(nx) > 1.1f || std::fabs(ny) > 1.1f) continue;
+        float dist = clip.w;
+        float fade = f->fadeDistance > 0 ? std::clamp(1 - dist / f->fadeDistance, 0.0f, 1.0f) : 1.0f;
+        if (fade <= 0) continue;
+
+        State::FlareSight& sight = s.flareSights[{f, &cam}];
+        sight.usedFrame = s.frame;
+        if (sight.pending) {
+            GLuint ready = 0;
+            glGetQueryObjectuiv(sight.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+            if (ready) {
+                GLuint passed = 0;
+                glGetQueryObjectuiv(sight.query, GL_QUERY_RESULT, &passed);
+                sight.seen = passed != 0;
+                sight.pending = false;
+            }
+        }
+        sight.visible = std::clamp(sight.visible + (sight.seen ? 0.25f : -0.25f), 0.0f, 1.0f);
+        if (!sight.pending) {
+            Vec3 toward = camPos - wp;
+            float len = toward.length();
+            Vec3 tp = len > 0.3f ? wp + toward * (0.15f / len) : wp;
+            Vec4 tc = viewProj * Vec4{tp.x, tp.y, tp.z, 1};
+            if (tc.w > cam.nearPlane()) {
+                float px = tc.x / tc.w, py = tc.y / tc.w, pz = tc.z / tc.w;
+                float hx = 2.0f / static_cast<float>(vw), hy = 2.0f / static_cast<float>(vh);
+                Vec3 q[4] = {{px - hx, py - hy, pz}, {px + hx, py - hy, pz}, {px + hx, py + hy, pz}, {px - hx, py + hy, pz}};
+                probes.clear();
+                addQuad(probes, GlTextures::white(), false, q, kQuadUv, {1, 1, 1, 1});
+                if (!sight.query) glGenQueries(1, &sight.query);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glEnable(GL_DEPTH_TEST);
+                glBeginQuery(GL_ANY_SAMPLES_PASSED, sight.query);
+                drawBatches(s, probes, Mat4::identity());
+                glEndQuery(GL_ANY_SAMPLES_PASSED);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glDisable(GL_DEPTH_TEST);
+                sight.pending = true;
+            }
+        }
+        if (sight.visible <= 0) continue;
+
+        float bright = f->brightness * f->flare->brightness * sight.visible;
+        for (const FlareElement& e : f->flare->elements) {
+            float cx = nx * (1 - e.offset), cy = ny * (1 - e.offset);
+            float hy = e.size * fade;  // half the element's NDC height: `size` of the screen height
+            float hx = hy / aspect;
+            Vec3 q[4] = {{cx - hx, cy - hy, 0}, {cx + hx, cy - hy, 0}, {cx + hx, cy + hy, 0}, {cx - hx, cy + hy, 0}};
+            Color c{e.color.r * f->color.r, e.color.g * f->color.g, e.color.b * f->color.b,
+                    std::clamp(e.color.a * f->color.a * bright, 0.0f, 4.0f)};
+            addQuad(batches, textureOf(e.texture), true, q, kQuadUv, c);
+        }
+    }
+    if (!batches.empty()) drawBatches(s, batches, Mat4::identity());
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+}
+
+}  // namespace
+
+// ---- entry points ----------------------------------------------------------------------------------
+
+void SceneRenderer::render(Scene& scene, int width, int height) {
+    auto& sp = state();
+    if (!sp) {
+        sp = std::make_unique<State>();
+        if (!init(*sp)) {
+            Log::error("scene renderer: shaders failed; the 3D scene is not drawn");
+            sp->failed = true;
+        }
+    }
+    State& s = *sp;
+    s.stats = {};
+    ++s.frame;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (s.failed || width <= 0 || height <= 0) {
+        glClearColor(0.1f, 0.12f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    Gathered g;
+    gather(scene, g);
+    Engine* e = Engine::currentOrNull();
+    Poses poses(e ? static_cast<float>(e->fixedStepAlpha()) : 1.0f);
+
+    std::stable_sort(g.cameras.begin(), g.cameras.end(), [](const Camera* a, const Camera* b) {
+        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;  // texture targets first, so screen cameras can show them
+        return a->depth < b->depth;
+    });
+
+    bool screenCleared = false;
+    for (Camera* cam : g.cameras) {
+        if (cam->targetTexture) {
+            int tw = std::clamp(cam->targetWidth, 1, 4096), th = std::clamp(cam->targetHeight, 1, 4096);
+            unsigned fbo = GlTextures::renderTarget(cam->targetTexture, tw, th);
+            if (!fbo) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            drawCamera(s, *cam, g, poses, tw, th);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            if (!screenCleared && cam->clear() != ClearFlags::SolidColor) {
+                // The first screen camera keeps what was there before: nothing, so clear.
+                glViewport(0, 0, width, height);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            screenCleared = true;
+            drawCamera(s, *cam, g, poses, width, height);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (!screenCleared) {
+        glClearColor(0.1f, 0.12f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (s.frame % 60 == 0) {
+        collectMeshes(s);
+        for (auto it = s.flareSights.begin(); it != s.flareSights.end();) {
+            if (s.frame - it->second.usedFrame > 60) {
+                if (it->second.query) glDeleteQueries(1, &it->second.query);
+                it = s.flareSights.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    s.stats.gpuMeshes = static_cast<int>(s.meshes.size());
+    // KESTRALA_RENDER_STATS=1 logs what was drawn every 120 frames (tuning scenes by hand).
+    static const bool logStats = std::getenv("KESTRALA_RENDER_STATS") != nullptr;
+    if (logStats && s.frame % 120 == 0)
+        Log::info("scene renderer: " + std::to_string(s.stats.cameras) + " cameras, " +
+                  std::to_string(s.stats.drawCalls) + " draws, " + std::to_string(s.stats.triangles) +
+                  " triangles, " + std::to_string(s.stats.meshesCulled) + " culled, " +
+                  std::to_string(s.stats.gpuMeshes) + " meshes on the GPU");
+    gl::checkErrors("scene rendering");
+}
+
+void SceneRenderer::shutdown() {
+    auto& sp = state();
+    if (!sp) return;
+    State& s = *sp;
+    for (auto& [m, g] : s.meshes) freeMesh(g);
+    s.meshes.clear();
+    for (auto& [key, sight] : s.flareSights)
+        if (sight.query) glDeleteQueries(1, &sight.query);
+    s.flareSights.clear();
+    if (s.quadVao) glDeleteVertexArrays(1, &s.quadVao);
+    if (s.quadVbo) glDeleteBuffers(1, &s.quadVbo);
+    if (s.quadIbo) glDeleteBuffers(1, &s.quadIbo);
+    for (MeshProgram& p : s.programs)
+        if (p.id) glDeleteProgram(p.id);
+    if (s.quad.id) glDeleteProgram(s.quad.id);
+    sp.reset();
+}
+
+SceneRenderStats SceneRenderer::lastStats() {
+    auto& sp = state();
+    return sp ? sp->stats : SceneRenderStats{};
+}
+
+}  // namespace kd
