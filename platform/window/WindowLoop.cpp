@@ -1,6 +1,5 @@
 #include "platform/window/WindowLoop.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,31 +21,12 @@
 #include "platform/UiSystem.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"
-#if __has_include("platform/window/SdlInput.h")
 #include "platform/window/SdlInput.h"
-#define KD_HAVE_SDL_INPUT 1
-#endif
-#if __has_include("platform/window/AudioDevice.h")
 #include "platform/window/AudioDevice.h"
-#define KD_HAVE_AUDIO 1
-#endif
-#if __has_include("platform/window/SceneRenderer.h")
 #include "platform/window/SceneRenderer.h"
-#define KD_HAVE_SCENE_RENDERER 1
-#endif
-#if __has_include("platform/window/UiRenderer.h")
 #include "platform/window/UiRenderer.h"
-#define KD_HAVE_UI_RENDERER 1
-#endif
 
 namespace kd {
-
-#ifndef KD_HAVE_SDL_INPUT
-class SdlInput {};
-#endif
-#ifndef KD_HAVE_AUDIO
-class AudioDevice {};
-#endif
 
 namespace {
 
@@ -84,26 +64,18 @@ double secondsSinceProcessStart() {
 
 WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSettings& settings)
     : engine_(engine), window_(window), settings_(settings) {
-#ifdef KD_HAVE_SDL_INPUT
     input_ = std::make_unique<SdlInput>(window_);
     input_->setScreenshotKeyHandler([this] { onF12(); });
-#endif
-#ifdef KD_HAVE_AUDIO
     std::string error;
     audio_ = AudioDevice::open(error);
     if (!audio_) Log::info("no sound: " + error);
-#endif
     Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
     runStart_ = lastFrameStart_ = nowSeconds();
 }
 
 WindowLoop::~WindowLoop() {
-#ifdef KD_HAVE_SCENE_RENDERER
     SceneRenderer::shutdown();
-#endif
-#ifdef KD_HAVE_UI_RENDERER
     UiRenderer::shutdown();
-#endif
     GlTextures::clear();
 }
 
@@ -111,15 +83,8 @@ void WindowLoop::draw() {
     int w = window_.drawableWidth(), h = window_.drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-#ifdef KD_HAVE_SCENE_RENDERER
     SceneRenderer::render(engine_.scene(), w, h);
-#else
-    glClearColor(0.1f, 0.12f, 0.2f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-#endif
-#ifdef KD_HAVE_UI_RENDERER
     UiRenderer::render(w, h);
-#endif
 }
 
 void WindowLoop::runFrame(double dt) {
@@ -127,18 +92,9 @@ void WindowLoop::runFrame(double dt) {
     if (frames_ > 0) intervalsMs_.push_back(static_cast<float>((start - lastFrameStart_) * 1000));
     lastFrameStart_ = start;
 
-#ifdef KD_HAVE_SDL_INPUT
     if (!input_->pump()) open_ = false;
-#else
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) open_ = false;
-    Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
-#endif
     engine_.frame(dt);
-#ifdef KD_HAVE_AUDIO
     if (audio_) audio_->update(engine_.scene());
-#endif
     draw();
     window_.swap();
     GlTextures::collect();
