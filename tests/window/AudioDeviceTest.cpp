@@ -245,8 +245,10 @@ TEST_F(AudioDeviceTest, PauseSilencesAndResumeCarriesOn) {
         ASSERT_GE(on, 0);
         ASSERT_LT(on, paused);
         EXPECT_GT(r.rms(on + 0.05, paused - 0.05), 0.1);
-        EXPECT_LT(r.rms(paused + 0.12, resumed - 0.02), 1e-3);
-        EXPECT_GT(r.rms(resumed + 0.12, end - 0.05), 0.1);
+        // The middle of the pause: the recording's clock is the mixer's, and a busy machine
+        // shifts it against the wall clock by some tens of milliseconds either way.
+        EXPECT_LT(r.rms(paused + 0.2, resumed - 0.1), 1e-3);
+        EXPECT_GT(r.rms(resumed + 0.15, end - 0.05), 0.1);
         EXPECT_TRUE(s->isPlaying());
     }
 }
