@@ -170,8 +170,8 @@ int runWindowed(const Options& o, kd::Engine& engine, kd::GlWindow& window,
     } else {
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);
-        uint64_t limit = o.frames ? *o.frames : 0;
-        loop.run([&] { return gStopRequested != 0 || (limit && loop.framesRun() >= limit); });
+        loop.run(
+            [&] { return gStopRequested != 0 || (o.frames && loop.framesRun() >= *o.frames); });
     }
     if (o.stats) loop.printStats();
     return status;

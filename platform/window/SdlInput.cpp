@@ -239,6 +239,15 @@ struct SdlInput::State {
 
     void key(const SDL_KeyboardEvent& e, bool down) {
         const SDL_Keycode k = e.keysym.sym;
+        // A key the game holds is let go by its release, whatever was pressed meanwhile (a
+        // return held, then Alt: its release is no Alt+Enter).
+        if (!down) {
+            std::string name = keyName(k);
+            if (keysHeld.erase(name)) {
+                Input::keyUp(name);
+                return;
+            }
+        }
         // The window's own keys.
         const bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.keysym.mod & KMOD_ALT);
         if (k == SDLK_F11 || k == SDLK_F12 || altEnter) {

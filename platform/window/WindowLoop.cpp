@@ -74,6 +74,14 @@ WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSetting
 }
 
 WindowLoop::~WindowLoop() {
+    // The commands hold this loop: a script run after it must not reach it.
+    if (commandsInstalled_)
+        for (const char* name : {"screenshot", "expect pixel"}) {
+            std::string n = name;
+            ScriptRunner::addCommand(n, [n](ScriptCommandContext&) {
+                return ScriptOutcome::error(n + " needs a window");
+            });
+        }
     SceneRenderer::shutdown();
     UiRenderer::shutdown();
     GlTextures::clear();
@@ -89,7 +97,9 @@ void WindowLoop::draw() {
 
 void WindowLoop::runFrame(double dt) {
     double start = nowSeconds();
-    if (frames_ > 0) intervalsMs_.push_back(static_cast<float>((start - lastFrameStart_) * 1000));
+    // Frame times are kept only for the statistics: a player's run would grow them every frame.
+    if (settings_.stats && frames_ > 0)
+        intervalsMs_.push_back(static_cast<float>((start - lastFrameStart_) * 1000));
     lastFrameStart_ = start;
 
     if (!input_->pump()) open_ = false;
@@ -100,7 +110,7 @@ void WindowLoop::runFrame(double dt) {
     GlTextures::collect();
     ++frames_;
     if (firstFrameSeconds_ < 0) firstFrameSeconds_ = secondsSinceProcessStart();
-    workMs_.push_back(static_cast<float>((nowSeconds() - start) * 1000));
+    if (settings_.stats) workMs_.push_back(static_cast<float>((nowSeconds() - start) * 1000));
 }
 
 void WindowLoop::run(const std::function<bool()>& stop) {
@@ -167,7 +177,13 @@ void WindowLoop::onF12() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     std::filesystem::path dir = std::filesystem::path(PersistentData::path()) / "screenshots";
-    std::string file = (dir / (std::string("kestrala-") + stamp + ".png")).string();
+    // Several in one second are all kept: the later ones are numbered.
+    const std::string base = std::string("kestrala-") + stamp;
+    std::filesystem::path p = dir / (base + ".png");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(p, ec); ++n)
+        p = dir / (base + "-" + std::to_string(n) + ".png");
+    std::string file = p.string();
     if (Result<void> r = saveScreenshot(file); r)
         Log::info("screenshot saved: " + file);
     else
@@ -200,6 +216,7 @@ void WindowLoop::printStats() const {
 }
 
 void WindowLoop::installScriptCommands() {
+    commandsInstalled_ = true;
     ScriptRunner::addCommand("screenshot", [this](ScriptCommandContext& c) {
         if (Result<void> r = saveScreenshot(c.args[0].text); !r)
             return ScriptOutcome::error(r.error());

@@ -23,7 +23,7 @@ class AudioDevice;
 
 struct WindowLoopSettings {
     int fpsCap = 60;     ///< frames per second at most in a player's run; 0 = no cap
-    bool stats = false;  ///< print the frame statistics at exit
+    bool stats = false;  ///< keep frame times (stats()) and print the statistics at exit
 };
 
 /// Frame times of a run, for `--stats`.
@@ -60,7 +60,8 @@ public:
     FrameStats stats() const;
     void printStats() const;
 
-    /// Installs the window's script commands: `screenshot FILE.png` and `expect pixel`.
+    /// Installs the window's script commands: `screenshot FILE.png` and `expect pixel`. They go
+    /// with the loop: once it is gone they stop a script, saying they need a window.
     void installScriptCommands();
 
 private:
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<AudioDevice> audio_;
     bool open_ = true;
+    bool commandsInstalled_ = false;
     uint64_t frames_ = 0;
     std::vector<float> intervalsMs_;
     std::vector<float> workMs_;

@@ -261,6 +261,14 @@ TEST_F(SdlInputTest, WindowKeysStayWithTheWindow) {
     key(SDL_KEYDOWN, SDLK_F11);
     frame();
     EXPECT_TRUE(input_->fullscreenToggleRequested());
+    // A return the game holds is let go even when Alt went down meanwhile.
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    frame();
+    ASSERT_TRUE(Input::getKey("return"));
+    key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    frame();
+    EXPECT_FALSE(Input::getKey("return")) << "the release is the game's";
+    EXPECT_FALSE(input_->fullscreenToggleRequested());
 }
 
 TEST_F(SdlInputTest, TypedTextReachesAFocusedField) {

@@ -77,11 +77,16 @@ TEST_F(WindowRun, ExpectPixelReadsTheFrameAndFailsWithWhatItSaw) {
 }
 
 TEST_F(WindowRun, StatsLineAfterAPlayersRun) {
-    GameRun r = runGame(dir_.path(), "--memory-store --frames 30 --no-vsync --stats");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("stats: frames 30,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" fps"), std::string::npos);
-    EXPECT_NE(r.out.find("peak memory"), std::string::npos);
+    for (const char* frames : {"30", "0"}) {
+        SCOPED_TRACE(frames);
+        GameRun r = runGame(dir_.path(), std::string("--memory-store --frames ") + frames +
+                                             " --no-vsync --stats");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("stats: frames ") + frames + ","), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" fps"), std::string::npos);
+        EXPECT_NE(r.out.find("peak memory"), std::string::npos);
+    }
 }
 
 TEST_F(WindowRun, BadWindowOptionsAreRefused) {
