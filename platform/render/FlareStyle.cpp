@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/render/AssetJson.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace kd {
@@ -84,39 +85,10 @@ FlareRef builtIn(const std::string& name) {
     return s;
 }
 
-bool readColor(const json& v, Color& out) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        float c[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            c[i] = v[i].get<float>();
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
-    }
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        int b[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            char* end = nullptr;
-            std::string part = s.substr(1 + i * 2, 2);
-            long x = std::strtol(part.c_str(), &end, 16);
-            if (!end || *end) return false;
-            b[i] = static_cast<int>(x);
-        }
-        out = Color::fromBytes(b[0], b[1], b[2], b[3]);
-        return true;
-    }
-    return false;
-}
+using assetjson::readColor;
 
-bool safeName(const std::string& n) {
-    if (n.empty() || n.size() > 128 || n[0] == '.') return false;
-    for (char c : n)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
-    return true;
-}
+std::string nameOf(const FlareRef& r) { return r->name; }
+std::string missingFlare(const std::string& name) { return "no flare style named \"" + name + "\""; }
 
 }  // namespace
 
@@ -180,7 +152,7 @@ FlareRef FlareStyle::get(const std::string& name) {
         if (l.warned.insert(name).second) Log::warning("flare style \"" + name + "\": " + why);
         return nullptr;
     };
-    if (!safeName(name)) return missing("not a valid name");
+    if (!assetjson::plainName(name)) return missing("not a valid name");
     Engine* e = Engine::currentOrNull();
     std::string file = (e ? e->assetDir() : std::string("assets")) + "/flares/" + name + ".json";
     std::ifstream in(file);
@@ -210,31 +182,8 @@ void FlareStyle::clear() {
 }
 
 const TypeDesc* TypeDescOf<FlareRef>::get() {
-    static const TypeDesc d = [] {
-        TypeDesc t;
-        t.kind = FieldKind::Asset;
-        t.name = "flare style";
-        t.assign = &detail::assignAs<FlareRef>;
-        t.assetName = [](const void* p) -> std::string {
-            const FlareRef& r = *static_cast<const FlareRef*>(p);
-            return r ? r->name : std::string("null");
-        };
-        t.setAsset = [](void* p, const std::string& name, std::string& error) {
-            FlareRef& r = *static_cast<FlareRef*>(p);
-            if (name == "null" || name.empty()) {
-                r.reset();
-                return true;
-            }
-            FlareRef found = FlareStyle::get(name);
-            if (!found) {
-                error = "no flare style named \"" + name + "\"";
-                return false;
-            }
-            r = std::move(found);
-            return true;
-        };
-        return t;
-    }();
+    static const TypeDesc d =
+        assetjson::namedAssetDesc<FlareRef, &FlareStyle::get, &nameOf, &missingFlare>("flare style");
     return &d;
 }
 

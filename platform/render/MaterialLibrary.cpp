@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
+#include "platform/render/AssetJson.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace kd {
@@ -28,39 +29,11 @@ Library& lib() {
     return l;
 }
 
-// Material names become file names: plain names only.
-bool safeName(const std::string& n) {
-    if (n.empty() || n.size() > 128 || n[0] == '.') return false;
-    for (char c : n)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
-    return true;
-}
+using assetjson::readColor;
 
-bool readColor(const json& v, Color& out) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        float c[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            c[i] = v[i].get<float>();
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
-    }
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        int b[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            char* end = nullptr;
-            std::string part = s.substr(1 + i * 2, 2);
-            long x = std::strtol(part.c_str(), &end, 16);
-            if (!end || *end) return false;
-            b[i] = static_cast<int>(x);
-        }
-        out = Color::fromBytes(b[0], b[1], b[2], b[3]);
-        return true;
-    }
-    return false;
+std::string nameOf(const MaterialRef& r) { return r->name(); }
+std::string missingMaterial(const std::string& name) {
+    return "no material named \"" + name + "\" (assets/materials/" + name + ".json)";
 }
 
 }  // namespace
@@ -111,7 +84,7 @@ MaterialRef MaterialLibrary::get(const std::string& name) {
         if (l.missingWarned.insert(name).second) Log::warning("material \"" + name + "\": " + why);
         return nullptr;
     };
-    if (!safeName(name)) return missing("not a valid material name");
+    if (!assetjson::plainName(name)) return missing("not a valid material name");
     Engine* e = Engine::currentOrNull();
     std::string dir = e ? e->assetDir() : std::string("assets");
     std::string file = dir + "/materials/" + name + ".json";
@@ -146,31 +119,8 @@ void MaterialLibrary::clear() {
 // ---- the field kind: a material named in scene data ---------------------------------------------
 
 const TypeDesc* TypeDescOf<MaterialRef>::get() {
-    static const TypeDesc d = [] {
-        TypeDesc t;
-        t.kind = FieldKind::Asset;
-        t.name = "material";
-        t.assign = &detail::assignAs<MaterialRef>;
-        t.assetName = [](const void* p) -> std::string {
-            const MaterialRef& r = *static_cast<const MaterialRef*>(p);
-            return r ? r->name() : std::string("null");
-        };
-        t.setAsset = [](void* p, const std::string& name, std::string& error) {
-            MaterialRef& r = *static_cast<MaterialRef*>(p);
-            if (name == "null" || name.empty()) {
-                r.reset();
-                return true;
-            }
-            MaterialRef found = MaterialLibrary::get(name);
-            if (!found) {
-                error = "no material named \"" + name + "\" (assets/materials/" + name + ".json)";
-                return false;
-            }
-            r = std::move(found);
-            return true;
-        };
-        return t;
-    }();
+    static const TypeDesc d = assetjson::namedAssetDesc<MaterialRef, &MaterialLibrary::get, &nameOf,
+                                                        &missingMaterial>("material");
     return &d;
 }
 

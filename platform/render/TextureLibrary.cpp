@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/TypeRegistry.h"
+#include "platform/render/AssetJson.h"
 
 namespace kd {
 
@@ -203,33 +204,14 @@ void TextureLibrary::clear() {
 
 // ---- the field kind: a texture named in scene data ---------------------------------------------
 
+namespace {
+std::string nameOf(const TextureRef& r) { return r->name.empty() ? std::string("(unnamed texture)") : r->name; }
+std::string missingTexture(const std::string& name) { return "no texture named \"" + name + "\""; }
+}  // namespace
+
 const TypeDesc* TypeDescOf<TextureRef>::get() {
-    static const TypeDesc d = [] {
-        TypeDesc t;
-        t.kind = FieldKind::Asset;
-        t.name = "texture";
-        t.assign = &detail::assignAs<TextureRef>;
-        t.assetName = [](const void* p) -> std::string {
-            const TextureRef& r = *static_cast<const TextureRef*>(p);
-            if (!r) return "null";
-            return r->name.empty() ? std::string("(unnamed texture)") : r->name;
-        };
-        t.setAsset = [](void* p, const std::string& name, std::string& error) {
-            TextureRef& r = *static_cast<TextureRef*>(p);
-            if (name == "null" || name.empty()) {
-                r.reset();
-                return true;
-            }
-            TextureRef found = TextureLibrary::get(name);
-            if (!found) {
-                error = "no texture named \"" + name + "\"";
-                return false;
-            }
-            r = std::move(found);
-            return true;
-        };
-        return t;
-    }();
+    static const TypeDesc d = assetjson::namedAssetDesc<TextureRef, &TextureLibrary::get, &nameOf,
+                                                        &missingTexture>("texture");
     return &d;
 }
 
