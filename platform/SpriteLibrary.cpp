@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "platform/Math.h"
 
@@ -173,61 +174,64 @@ struct Painter {
 
 struct Entry {
     std::string name;
-    TextureRef texture;
+    std::function<void(Painter&)> draw;
+    TextureRef texture;  ///< null until first asked for
     Rect uv;
 };
 
 void drawAll(std::vector<Entry>& out) {
-    auto add = [&](const char* name, const std::function<void(Painter&)>& draw) {
-        Painter p;
-        draw(p);
-        out.push_back({name, p.finish(name), {}});
+    // Recorded now, drawn when first asked for: the drawings capture what they use by value.
+    auto add = [&](const char* name, std::function<void(Painter&)> draw) {
+        Entry e;
+        e.name = name;
+        e.draw = std::move(draw);
+        out.push_back(std::move(e));
     };
     const Vec2 C{0.5f, 0.5f};
     const Rgba gold{1.0f, 0.78f, 0.16f, 1}, goldDark{0.85f, 0.55f, 0.05f, 1};
 
-    add("rounded", [&](Painter& p) { p.fill(box(C, {0.48f, 0.48f}, 0.2f), kWhite); });
-    add("circle", [&](Painter& p) { p.fill(circle(C, 0.48f), kWhite); });
-    add("lock", [&](Painter& p) {
+    add("rounded", [=](Painter& p) { p.fill(box(C, {0.48f, 0.48f}, 0.2f), kWhite); });
+    add("circle", [=](Painter& p) { p.fill(circle(C, 0.48f), kWhite); });
+    add("lock", [=](Painter& p) {
         p.fill(intersect(ring({0.5f, 0.42f}, 0.2f, 0.09f), box({0.5f, 0.3f}, {0.3f, 0.2f})), kWhite);
         p.fill(box({0.5f, 0.66f}, {0.3f, 0.24f}, 0.06f), kWhite);
         p.cut(unite(circle({0.5f, 0.62f}, 0.06f), segment({0.5f, 0.62f}, {0.5f, 0.76f}, 0.05f)));
     });
-    add("star", [&](Painter& p) {
+    add("star", [=](Painter& p) {
         p.fill(star({0.5f, 0.53f}, 0.47f, 0.2f), goldDark);
         p.fill(star({0.5f, 0.53f}, 0.37f, 0.155f), gold);
     });
-    add("star_empty", [&](Painter& p) {
+    add("star_empty", [=](Painter& p) {
         p.fill(subtract(star({0.5f, 0.53f}, 0.47f, 0.2f), star({0.5f, 0.535f}, 0.33f, 0.135f)),
                kWhite);
     });
-    add("coin", [&](Painter& p) {
+    add("coin", [=](Painter& p) {
         p.fill(circle(C, 0.46f), goldDark);
         p.fill(circle(C, 0.38f), gold);
         p.fill(ring(C, 0.3f, 0.035f), goldDark);
         p.fill(star(C, 0.2f, 0.085f), Rgba{1.0f, 0.93f, 0.55f, 1});
     });
-    add("arrow_left", [&](Painter& p) {
+    add("arrow_left", [=](Painter& p) {
         p.fill(polygon({{0.08f, 0.5f}, {0.52f, 0.1f}, {0.52f, 0.32f}, {0.9f, 0.32f}, {0.9f, 0.68f},
                         {0.52f, 0.68f}, {0.52f, 0.9f}}),
                kWhite);
     });
-    add("arrow_right", [&](Painter& p) {
+    add("arrow_right", [=](Painter& p) {
         p.fill(polygon({{0.92f, 0.5f}, {0.48f, 0.1f}, {0.48f, 0.32f}, {0.1f, 0.32f}, {0.1f, 0.68f},
                         {0.48f, 0.68f}, {0.48f, 0.9f}}),
                kWhite);
     });
-    add("arrow_up", [&](Painter& p) {
+    add("arrow_up", [=](Painter& p) {
         p.fill(polygon({{0.5f, 0.08f}, {0.9f, 0.52f}, {0.68f, 0.52f}, {0.68f, 0.9f}, {0.32f, 0.9f},
                         {0.32f, 0.52f}, {0.1f, 0.52f}}),
                kWhite);
     });
-    add("arrow_down", [&](Painter& p) {
+    add("arrow_down", [=](Painter& p) {
         p.fill(polygon({{0.5f, 0.92f}, {0.9f, 0.48f}, {0.68f, 0.48f}, {0.68f, 0.1f}, {0.32f, 0.1f},
                         {0.32f, 0.48f}, {0.1f, 0.48f}}),
                kWhite);
     });
-    auto gear = [&](Painter& p) {
+    auto gear = [=](Painter& p) {
         Shape g = circle(C, 0.31f);
         for (int i = 0; i < 8; ++i)
             g = unite(g, rotated(box({0.5f, 0.13f}, {0.075f, 0.1f}, 0.02f), C, 45.0f * i));
@@ -235,17 +239,17 @@ void drawAll(std::vector<Entry>& out) {
     };
     add("gear", gear);
     add("settings", gear);
-    add("pedal", [&](Painter& p) {
+    add("pedal", [=](Painter& p) {
         p.fill(box(C, {0.28f, 0.44f}, 0.1f), kWhite);
         for (int i = 0; i < 5; ++i)
             p.cut(box({0.5f, 0.24f + 0.13f * static_cast<float>(i)}, {0.18f, 0.03f}, 0.03f));
     });
-    add("brake", [&](Painter& p) {
+    add("brake", [=](Painter& p) {
         p.fill(box(C, {0.42f, 0.3f}, 0.1f), kWhite);
         for (int i = 0; i < 3; ++i)
             p.cut(box({0.5f, 0.35f + 0.15f * static_cast<float>(i)}, {0.3f, 0.035f}, 0.035f));
     });
-    add("steering_wheel", [&](Painter& p) {
+    add("steering_wheel", [=](Painter& p) {
         const Rgba rim{0.2f, 0.22f, 0.27f, 1}, spoke{0.36f, 0.38f, 0.45f, 1};
         p.fill(ring(C, 0.4f, 0.13f), rim);
         p.fill(ring(C, 0.42f, 0.035f), Rgba{0.42f, 0.45f, 0.53f, 1});
@@ -256,7 +260,7 @@ void drawAll(std::vector<Entry>& out) {
         // The straight-ahead mark at the top of the rim.
         p.fill(box({0.5f, 0.1f}, {0.05f, 0.075f}, 0.02f), Rgba{0.93f, 0.16f, 0.12f, 1});
     });
-    add("car", [&](Painter& p) {
+    add("car", [=](Painter& p) {
         Shape body = unite(box({0.5f, 0.6f}, {0.44f, 0.12f}, 0.07f),
                            polygon({{0.24f, 0.5f}, {0.34f, 0.3f}, {0.66f, 0.3f}, {0.8f, 0.5f}}));
         Shape wheels = unite(circle({0.27f, 0.73f}, 0.11f), circle({0.73f, 0.73f}, 0.11f));
@@ -266,7 +270,7 @@ void drawAll(std::vector<Entry>& out) {
         p.cut(polygon({{0.53f, 0.48f}, {0.53f, 0.35f}, {0.63f, 0.35f}, {0.72f, 0.48f}}));
         p.fill(wheels, kWhite);
     });
-    add("horn", [&](Painter& p) {
+    add("horn", [=](Painter& p) {
         // A trumpet horn: a narrow pipe opening into a wide bell, with sound waves.
         p.fill(unite(box({0.18f, 0.5f}, {0.1f, 0.05f}, 0.03f),
                      polygon({{0.26f, 0.45f}, {0.52f, 0.3f}, {0.58f, 0.2f}, {0.58f, 0.8f},
@@ -279,45 +283,45 @@ void drawAll(std::vector<Entry>& out) {
                      polygon({{0.22f, 0.38f}, {0.48f, 0.16f}, {0.48f, 0.84f}, {0.22f, 0.62f}})),
                kWhite);
     };
-    add("speaker", [&](Painter& p) {
+    add("speaker", [=](Painter& p) {
         speakerBody(p);
         p.fill(waves({0.5f, 0.5f}, {0.16f, 0.3f}, 0.065f), kWhite);
     });
-    add("speaker_off", [&](Painter& p) {
+    add("speaker_off", [=](Painter& p) {
         speakerBody(p);
         p.fill(unite(segment({0.6f, 0.36f}, {0.86f, 0.64f}, 0.07f),
                      segment({0.6f, 0.64f}, {0.86f, 0.36f}, 0.07f)),
                kWhite);
     });
-    add("play", [&](Painter& p) {
+    add("play", [=](Painter& p) {
         p.fill(polygon({{0.3f, 0.16f}, {0.84f, 0.5f}, {0.3f, 0.84f}}), kWhite);
     });
-    add("pause", [&](Painter& p) {
+    add("pause", [=](Painter& p) {
         p.fill(unite(box({0.34f, 0.5f}, {0.1f, 0.33f}, 0.03f), box({0.66f, 0.5f}, {0.1f, 0.33f}, 0.03f)),
                kWhite);
     });
-    add("close", [&](Painter& p) {
+    add("close", [=](Painter& p) {
         p.fill(unite(segment({0.22f, 0.22f}, {0.78f, 0.78f}, 0.13f),
                      segment({0.22f, 0.78f}, {0.78f, 0.22f}, 0.13f)),
                kWhite);
     });
-    add("check", [&](Painter& p) {
+    add("check", [=](Painter& p) {
         p.fill(unite(segment({0.18f, 0.52f}, {0.42f, 0.76f}, 0.14f),
                      segment({0.42f, 0.76f}, {0.84f, 0.26f}, 0.14f)),
                kWhite);
     });
-    add("plus", [&](Painter& p) {
+    add("plus", [=](Painter& p) {
         p.fill(unite(segment({0.2f, 0.5f}, {0.8f, 0.5f}, 0.15f), segment({0.5f, 0.2f}, {0.5f, 0.8f}, 0.15f)),
                kWhite);
     });
-    add("minus", [&](Painter& p) { p.fill(segment({0.2f, 0.5f}, {0.8f, 0.5f}, 0.15f), kWhite); });
-    add("camera", [&](Painter& p) {
+    add("minus", [=](Painter& p) { p.fill(segment({0.2f, 0.5f}, {0.8f, 0.5f}, 0.15f), kWhite); });
+    add("camera", [=](Painter& p) {
         p.fill(unite(box({0.5f, 0.57f}, {0.42f, 0.27f}, 0.07f), box({0.5f, 0.28f}, {0.14f, 0.07f}, 0.03f)),
                kWhite);
         p.cut(circle({0.5f, 0.57f}, 0.17f));
         p.fill(circle({0.5f, 0.57f}, 0.1f), kWhite);
     });
-    add("fuel", [&](Painter& p) {
+    add("fuel", [=](Painter& p) {
         p.fill(box({0.4f, 0.55f}, {0.22f, 0.35f}, 0.05f), kWhite);
         p.cut(box({0.4f, 0.38f}, {0.13f, 0.1f}, 0.02f));
         p.fill(unite(segment({0.62f, 0.42f}, {0.78f, 0.5f}, 0.06f),
@@ -325,18 +329,18 @@ void drawAll(std::vector<Entry>& out) {
                            segment({0.78f, 0.3f}, {0.78f, 0.5f}, 0.06f))),
                kWhite);
     });
-    add("home", [&](Painter& p) {
+    add("home", [=](Painter& p) {
         p.fill(polygon({{0.5f, 0.12f}, {0.92f, 0.5f}, {0.8f, 0.5f}, {0.8f, 0.88f}, {0.2f, 0.88f},
                         {0.2f, 0.5f}, {0.08f, 0.5f}}),
                kWhite);
         p.cut(box({0.5f, 0.74f}, {0.09f, 0.15f}, 0.02f));
     });
-    add("restart", [&](Painter& p) {
+    add("restart", [=](Painter& p) {
         Shape arc = subtract(ring(C, 0.3f, 0.11f), polygon({C, {0.5f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.3f}}));
         p.fill(arc, kWhite);
         p.fill(polygon({{0.5f, 0.04f}, {0.72f, 0.2f}, {0.5f, 0.36f}}), kWhite);
     });
-    add("trophy", [&](Painter& p) {
+    add("trophy", [=](Painter& p) {
         p.fill(polygon({{0.26f, 0.16f}, {0.74f, 0.16f}, {0.7f, 0.4f}, {0.56f, 0.56f}, {0.44f, 0.56f},
                         {0.3f, 0.4f}}),
                gold);
@@ -345,7 +349,7 @@ void drawAll(std::vector<Entry>& out) {
         p.fill(box({0.5f, 0.66f}, {0.05f, 0.1f}), goldDark);
         p.fill(box({0.5f, 0.82f}, {0.2f, 0.06f}, 0.02f), goldDark);
     });
-    add("cart", [&](Painter& p) {
+    add("cart", [=](Painter& p) {
         p.fill(polygon({{0.22f, 0.3f}, {0.86f, 0.3f}, {0.76f, 0.62f}, {0.3f, 0.62f}}), kWhite);
         p.fill(segment({0.08f, 0.2f}, {0.22f, 0.2f}, 0.06f), kWhite);
         p.fill(segment({0.22f, 0.2f}, {0.32f, 0.66f}, 0.06f), kWhite);
@@ -359,7 +363,10 @@ constexpr int kColumns = 8;
 struct Library {
     std::vector<Entry> entries;
     TextureRef atlas;
+    std::mutex mutex;  // guards drawing on first use
 
+    // Only the layout is made here: each sprite is drawn (into its texture and its cell of the
+    // atlas) the first time it is asked for, so a screen pays only for what it shows.
     Library() {
         drawAll(entries);
         int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
@@ -374,10 +381,6 @@ struct Library {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             int x0 = static_cast<int>(i % kColumns) * kCell + 4;
             int y0 = static_cast<int>(i / kColumns) * kCell + 4;
-            const Texture& t = *entries[i].texture;
-            for (int y = 0; y < n; ++y)
-                std::copy_n(&t.rgba[static_cast<std::size_t>(y) * n * 4], n * 4,
-                            &atlas->rgba[(static_cast<std::size_t>(y0 + y) * atlas->width + x0) * 4]);
             float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
             entries[i].uv = {static_cast<float>(x0) / w, static_cast<float>(y0) / h,
                              static_cast<float>(n) / w, static_cast<float>(n) / h};
@@ -385,29 +388,49 @@ struct Library {
         atlas->touch();
     }
 
-    const Entry* find(std::string_view name) const {
-        for (const Entry& e : entries)
+    Entry* find(std::string_view name) {
+        for (Entry& e : entries)
             if (e.name == name) return &e;
         return nullptr;
     }
+
+    /// The entry of `name` with its picture drawn, or null for an unknown name.
+    Entry* drawn(std::string_view name) {
+        Entry* e = find(name);
+        if (!e) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (e->texture) return e;
+        Painter p;
+        e->draw(p);
+        e->texture = p.finish(e->name);
+        const int n = SpriteLibrary::kSize;
+        auto i = static_cast<std::size_t>(e - entries.data());
+        int x0 = static_cast<int>(i % kColumns) * kCell + 4;
+        int y0 = static_cast<int>(i / kColumns) * kCell + 4;
+        for (int y = 0; y < n; ++y)
+            std::copy_n(&e->texture->rgba[static_cast<std::size_t>(y) * n * 4], n * 4,
+                        &atlas->rgba[(static_cast<std::size_t>(y0 + y) * atlas->width + x0) * 4]);
+        atlas->touch();
+        return e;
+    }
 };
 
-const Library& lib() {
-    static const Library l;  // thread-safe first use
+Library& lib() {
+    static Library l;  // thread-safe first use
     return l;
 }
 
 }  // namespace
 
 TextureRef SpriteLibrary::texture(std::string_view name) {
-    const Entry* e = lib().find(name);
+    const Entry* e = lib().drawn(name);
     return e ? e->texture : nullptr;
 }
 
 const TextureRef& SpriteLibrary::atlas() { return lib().atlas; }
 
 bool SpriteLibrary::atlasRect(std::string_view name, Rect& uv) {
-    const Entry* e = lib().find(name);
+    const Entry* e = lib().drawn(name);
     if (!e) return false;
     uv = e->uv;
     return true;

@@ -24,7 +24,9 @@ public:
 
     /// The sprite's own texture, or null for a name the library does not have.
     static TextureRef texture(std::string_view name);
-    /// The atlas holding every sprite.
+    /// The atlas with a cell for every sprite. A sprite is drawn into its cell when first asked
+    /// for (texture or atlasRect), which bumps the atlas's `version`; cells of sprites nobody has
+    /// asked for yet are transparent.
     static const TextureRef& atlas();
     /// The sprite's part of the atlas (0..1, v = 0 at the top row); false for an unknown name.
     static bool atlasRect(std::string_view name, Rect& uv);

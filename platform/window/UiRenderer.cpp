@@ -730,8 +730,9 @@ void UiRenderer::render(int width, int height) {
     // The glyph atlas was full and started over: texts laid out before that point the old way.
     if (Font::get(false).layoutGeneration() != generation) build();
     if (f.quads == 0) return;
-    // Glyphs added while laying out go up now, into the same GL texture.
+    // Glyphs and sprites first drawn while laying out go up now, into the same GL textures.
     GlTextures::get(glyphAtlas, glyphOptions);
+    GlTextures::get(SpriteLibrary::atlas(), atlasOptions);
 
     f.vertices.reserve(f.quads * 4);
     for (const Batch& b : f.batches) f.vertices.insert(f.vertices.end(), b.vertices.begin(), b.vertices.end());

@@ -352,6 +352,22 @@ TEST_F(UiDraw, WheelTurnedAboutItsPivotEndsUpTurnedTheRightWay) {
     Gui::beginFrame();
 }
 
+TEST_F(UiDraw, ASpriteShowsInTheFrameThatFirstAsksForIt) {
+    // Sprites are drawn into the atlas when first asked for, which happens while the frame is
+    // being laid out; "trophy" is used by no other test here, so this frame is its first.
+    loadUi(object("Cup", 110, 70, 100, 100, R"({"type": "Image", "color": "#ffffff", "sprite": "trophy"})"));
+    step(1);
+    draw();
+    // The image spans x 110..210 and y (from the top) 70..170; the gold cup fills its top half.
+    int gold = 0;
+    for (int y = 70; y < 170; ++y)
+        for (int x = 110; x < 210; ++x) {
+            Rgb c = at(x, y);
+            if (c.r > 200 && c.g > 150 && c.b < 110) ++gold;
+        }
+    EXPECT_GT(gold, 800) << "centre of the cup: " << str(at(160, 95));
+}
+
 TEST_F(UiDraw, ManyButtonsWithLabelsAndIconsNeedOnlyAFewDrawCalls) {
     std::string objs;
     for (int i = 0; i < 40; ++i) {
