@@ -18,7 +18,9 @@ std::vector<AudioListener*>& listeners() {
 }
 }  // namespace
 
-float AudioListener::volume() { return gVolume; }
+// Scripts and the registry write the static directly, so the value is kept in range on the way
+// out too (NaN from code reads as silence).
+float AudioListener::volume() { return gVolume >= 0 ? (gVolume <= 1 ? gVolume : 1.0f) : 0.0f; }
 void AudioListener::setVolume(float v) { gVolume = math::clamp01(v); }
 bool AudioListener::pause() { return gPause; }
 void AudioListener::setPause(bool paused) { gPause = paused; }

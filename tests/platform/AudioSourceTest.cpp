@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/AudioListener.h"
 #include "platform/AudioSource.h"
 #include "platform/GameObject.h"
+#include "platform/ScriptRunner.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd {
@@ -100,6 +102,20 @@ TEST_F(AudioSourceTest, ListenerVolumeAndPauseAreGlobal) {
         AudioListener::setVolume(v);
         EXPECT_FLOAT_EQ(AudioListener::volume(), v < 0 ? 0 : (v > 1 ? 1 : v)) << v;
     }
+    // A script's `set static AudioListener.volume` writes the static itself: still read in range.
+    struct Frames : FrameDriver {
+        explicit Frames(Engine& e) : engine(e) {}
+        void runFrame(double dt) override { engine.frame(dt); }
+        Engine& engine;
+    } driver(engine());
+    std::ostringstream out, err;
+    ScriptRunner runner(engine(), driver, out, err);
+    for (const char* v : {"3", "-2"}) {
+        ASSERT_TRUE(runner.runLine(std::string("set static AudioListener.volume ") + v).ok()) << err.str();
+        float got = AudioListener::volume();
+        EXPECT_TRUE(got >= 0 && got <= 1) << v << " reads " << got;
+    }
+    AudioListener::setVolume(1);
     AudioListener::setPause(true);
     loadScene("other", R"({"objects": [{"name": "Camera", "components": [{"type": "AudioListener"}]}]})");
     EXPECT_TRUE(AudioListener::pause());  // a scene load keeps the global state
