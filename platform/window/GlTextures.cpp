@@ -49,6 +49,34 @@ void applyFilters(const GlTextureOptions& o, bool haveMips) {
     // the game's textures are flat enough not to need it.
 }
 
+// The smaller levels of a texture, each a 2x2 box filter of the one above (colour weighted by
+// alpha, so transparent pixels do not darken edges). Made here rather than by glGenerateMipmap:
+// Mesa's software renderer compiles shaders for that, which costs a start-up a tenth of a second.
+void uploadMipmaps(int w, int h, std::vector<std::uint8_t> level) {
+    for (int lod = 1; w > 1 || h > 1; ++lod) {
+        int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        int sx = std::min(x * 2 + dx, w - 1), sy = std::min(y * 2 + dy, h - 1);
+                        const std::uint8_t* p = &level[(static_cast<std::size_t>(sy) * w + sx) * 4];
+                        for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+                        sum[3] += p[3];
+                    }
+                std::uint8_t* q = &next[(static_cast<std::size_t>(y) * nw + x) * 4];
+                for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(sum[3] ? sum[c] / sum[3] : 0);
+                q[3] = static_cast<std::uint8_t>((sum[3] + 2) / 4);
+            }
+        glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level = std::move(next);
+        w = nw;
+        h = nh;
+    }
+}
+
 // The picture's first row is its top; GL's first row is the bottom: flip while uploading.
 void upload(Entry& e, const Texture& t) {
     if (!e.texture) glGenTextures(1, &e.texture);
@@ -61,8 +89,9 @@ void upload(Entry& e, const Texture& t) {
                     flipped.data() + row * static_cast<std::size_t>(y));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
-    if (e.options.mipmaps && !e.options.nearest) glGenerateMipmap(GL_TEXTURE_2D);
-    applyFilters(e.options, e.options.mipmaps && !e.options.nearest);
+    bool mips = e.options.mipmaps && !e.options.nearest;
+    if (mips) uploadMipmaps(t.width, t.height, std::move(flipped));
+    applyFilters(e.options, mips);
     e.version = t.version;
     e.width = t.width;
     e.height = t.height;

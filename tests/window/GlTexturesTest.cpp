@@ -1,0 +1,84 @@
+// The texture cache's mipmaps are made on the CPU: check the levels GL holds.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window/GlTextures.h"
+#include "platform/window/GlWindow.h"
+
+namespace {
+
+class GlTexturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kd::WindowSettings s;
+        s.width = 64;
+        s.height = 64;
+        s.hidden = true;
+        std::string error;
+        window_ = kd::GlWindow::open(s, error);
+        if (!window_) GTEST_SKIP() << "no display: " << error;
+    }
+    void TearDown() override {
+        kd::GlTextures::clear();
+        window_.reset();
+    }
+    std::vector<std::uint8_t> level(unsigned tex, int lod, int& w, int& h) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, lod, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, lod, GL_TEXTURE_HEIGHT, &h);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (!px.empty()) glGetTexImage(GL_TEXTURE_2D, lod, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    std::unique_ptr<kd::GlWindow> window_;
+};
+
+TEST_F(GlTexturesTest, MipLevelsAverageByCoverageDownToOnePixel) {
+    // 4 x 4: the top half opaque red, the bottom half fully transparent black.
+    auto t = kd::Texture::solid(4, 4, 255, 0, 0, 255);
+    for (std::size_t i = 8 * 4; i < t->rgba.size(); ++i) t->rgba[i] = 0;
+    unsigned tex = kd::GlTextures::get(t);
+    ASSERT_NE(tex, 0u);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> last = level(tex, 2, w, h);
+    ASSERT_EQ(w, 1);
+    ASSERT_EQ(h, 1);
+    // Transparent pixels must not darken the colour: red stays red, coverage halves.
+    EXPECT_EQ(last[0], 255);
+    EXPECT_EQ(last[1], 0);
+    EXPECT_NEAR(last[3], 128, 1);
+    // Level 1 (2 x 2): GL's first row is the picture's bottom, the transparent half.
+    std::vector<std::uint8_t> mid = level(tex, 1, w, h);
+    ASSERT_EQ(w, 2);
+    EXPECT_EQ(mid[3], 0);
+    EXPECT_EQ(mid[2 * 4 + 0], 255);
+    EXPECT_EQ(mid[2 * 4 + 3], 255);
+}
+
+TEST_F(GlTexturesTest, OddSizesGetEveryLevelAndNoMipmapsMeansOneLevel) {
+    auto odd = kd::Texture::solid(5, 3, 10, 200, 30);
+    unsigned tex = kd::GlTextures::get(odd);
+    ASSERT_NE(tex, 0u);
+    int w = 0, h = 0;
+    level(tex, 2, w, h);  // 5x3 -> 2x1 -> 1x1
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    std::vector<std::uint8_t> px = level(tex, 1, w, h);
+    ASSERT_EQ(w, 2);
+    ASSERT_EQ(h, 1);
+    EXPECT_EQ(px[1], 200);  // a flat colour stays that colour at every level
+
+    auto plain = kd::Texture::solid(8, 8, 1, 2, 3);
+    kd::GlTextureOptions o;
+    o.mipmaps = false;
+    unsigned flat = kd::GlTextures::get(plain, o);
+    level(flat, 1, w, h);
+    EXPECT_EQ(w, 0) << "no second level without mipmaps";
+}
+
+}  // namespace
