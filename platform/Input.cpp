@@ -39,6 +39,7 @@ const std::vector<Touch>& Input::touches() { return st().touches; }
 bool Input::getKey(const std::string& n) { return st().held.count(n) != 0; }
 bool Input::getKeyDown(const std::string& n) { return st().down.count(n) != 0; }
 bool Input::getKeyUp(const std::string& n) { return st().up.count(n) != 0; }
+bool Input::anyKey() { return !st().held.empty() || !st().up.empty(); }
 Vec3 Input::acceleration() { return st().accel; }
 int Input::screenWidth() { return st().width; }
 int Input::screenHeight() { return st().height; }

@@ -29,6 +29,8 @@ public:
     static bool getKey(const std::string& name);
     static bool getKeyDown(const std::string& name);
     static bool getKeyUp(const std::string& name);
+    /// Some key is held or went up this frame.
+    static bool anyKey();
     /// The device's acceleration in g (a phone held flat and still reads 0, 0, -1).
     static Vec3 acceleration();
     static int screenWidth();

@@ -14,10 +14,12 @@
 #include <thread>
 
 #include "platform/Engine.h"
+#include "platform/FramePacing.h"
 #include "platform/ImageCodec.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/PersistentData.h"
+#include "platform/Scene.h"
 #include "platform/UiSystem.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"
@@ -115,25 +117,31 @@ void WindowLoop::runFrame(double dt) {
 
 void WindowLoop::run(const std::function<bool()>& stop) {
     using Clock = std::chrono::steady_clock;
-    const bool capped = settings_.fpsCap > 0;
-    const auto beat = capped ? std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(1.0 / settings_.fpsCap))
-                             : Clock::duration::zero();
     auto next = Clock::now();
     double last = nowSeconds();
+    double lastActive = last;
     runStart_ = last;
     while (open_ && !stop()) {
         double now = nowSeconds();
         // Real frame time, but a stall (a window drag, a debugger) is not a leap in the game.
         double dt = std::clamp(now - last, 1.0 / 1000, 0.1);
-        if (frames_ == 0) dt = 1.0 / (capped ? settings_.fpsCap : 60);
+        if (frames_ == 0) dt = 1.0 / (settings_.fpsCap > 0 ? settings_.fpsCap : 60);
         last = now;
         runFrame(dt);
-        if (capped) {
+        // A menu may ask to be drawn less often while the player leaves it alone.
+        if (Input::touchCount() > 0 || Input::anyKey() || !Input::inputString().empty())
+            lastActive = nowSeconds();
+        int cap = FramePacing::effectiveCap(settings_.fpsCap, nowSeconds() - lastActive,
+                                            engine_.scene().findObjectOfType<FramePacing>());
+        if (cap > 0) {
+            const auto beat = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(1.0 / cap));
             next += beat;
             auto t = Clock::now();
             if (t > next + 4 * beat) next = t;  // fell behind: no burst to catch up
             std::this_thread::sleep_until(next);
+        } else {
+            next = Clock::now();
         }
     }
 }
