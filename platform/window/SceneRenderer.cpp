@@ -52,7 +52,6 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
-uniform int uLit;
 uniform float uGloss;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
@@ -79,17 +78,22 @@ void main() {
     float dist = length(toCam);
     vLight = vec3(1.0);
     vShine = vec3(0.0);
-    if (uLit == 1) {
+#ifdef LIT
+    {
         vec3 n = normalize(uNormalMat * aNormal);
-        vec3 v = toCam / max(dist, 0.0001);
-        float shin = exp2(uGloss * 9.0 + 2.0);
         float nd = dot(n, uSunDir);
         vec3 light = uAmbient + uEmission + uSunColor * max(nd, 0.0);
+#ifdef SPECULAR
+        vec3 v = toCam / max(dist, 0.0001);
+        float shin = exp2(uGloss * 9.0 + 2.0);
         vec3 shine = vec3(0.0);
         if (nd > 0.0) shine += uSunColor * pow(max(dot(n, normalize(uSunDir + v)), 0.0), shin);
-        // The lights that reach this object (chosen per draw), diffuse only; shiny
-        // highlights come from the sun, which keeps the vertex work small.
-        for (int i = 0; i < 4; ++i) {
+        vShine = shine * uGloss;
+#endif
+        // The lights that reach this object (chosen per draw), diffuse only; shiny highlights
+        // come from the sun, which keeps the vertex work small.
+#if LIGHTS > 0
+        for (int i = 0; i < LIGHTS; ++i) {
             if (i >= uLightCount) break;
             vec3 d = uLightPos[i].xyz - wp.xyz;
             float r = length(d);
@@ -102,9 +106,10 @@ void main() {
             }
             light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * fall);
         }
+#endif
         vLight = light;
-        vShine = shine * uGloss;
     }
+#endif
     if (uFog.x < 0.5) vFog = 1.0;
     else if (uFog.x < 1.5) vFog = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 0.0001), 0.0, 1.0);
     else if (uFog.x < 2.5) vFog = exp(-uFog.w * dist);
@@ -168,8 +173,20 @@ void main() {
 
 struct MeshProgram {
     unsigned id = 0;
-    int model, normalMat, viewProj, camPos, lit, gloss, emission, ambient, sunDir, sunColor, lightCount,
+    int model, normalMat, viewProj, camPos, gloss, emission, ambient, sunDir, sunColor, lightCount,
         lightPos, lightColor, lightDir, fog, tex, color, fogColor, additive;
+    std::uint64_t cameraSerial = 0;  // the camera whose shared uniforms it holds
+    unsigned lightMask = ~0u;        // the lights uploaded to it for that camera
+};
+
+// Mesh shader variants, compiled when first needed: software GL runs the vertex shader on the
+// calling thread, so a draw pays only for the lighting its object gets.
+struct MeshVariant {
+    bool textured = true;
+    bool lit = true;
+    bool specular = true;
+    bool lights = false;  // any local light reaches the object (their count is a uniform)
+    int key() const { return (textured ? 1 : 0) | (lit ? 2 : 0) | (specular ? 4 : 0) | (lights ? 8 : 0); }
 };
 
 struct QuadProgram {
@@ -200,7 +217,8 @@ struct QuadBatch {
 
 struct State {
     bool failed = false;
-    MeshProgram programs[2];  // [0] textured, [1] plain colour
+    std::unordered_map<int, MeshProgram> programs;  // by MeshVariant::key()
+    std::uint64_t cameraSerial = 0;
     QuadProgram quad;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -217,6 +235,15 @@ struct State {
         std::uint64_t usedFrame = 0;
     };
     std::map<std::pair<const LensFlare*, const Camera*>, FlareSight> flareSights;
+    // Cameras drawing into textures: on software GL they redraw every second frame and the
+    // texture keeps the last picture in between (a mirror at half the frame rate looks the same).
+    struct TargetDraw {
+        unsigned framebuffer = 0;
+        int width = 0, height = 0;
+        std::uint64_t frame = 0;
+        std::uint64_t load = 0;  // the engine's scene load: a new scene's camera may reuse an address
+    };
+    std::unordered_map<const Camera*, TargetDraw> targetDraws;
 };
 
 std::unique_ptr<State>& state() {
@@ -226,34 +253,48 @@ std::unique_ptr<State>& state() {
 
 int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
 
+// The program of a variant, compiled on first use; null when it does not compile.
+MeshProgram* meshProgram(State& s, const MeshVariant& v) {
+    auto found = s.programs.find(v.key());
+    if (found != s.programs.end()) return found->second.id ? &found->second : nullptr;
+    MeshProgram& m = s.programs[v.key()];
+    std::string defs = "#define LIGHTS " + std::to_string(v.lit && v.lights ? kMaxObjectLights : 0) + "\n";
+    if (v.lit) defs += "#define LIT 1\n";
+    if (v.lit && v.specular) defs += "#define SPECULAR 1\n";
+    const std::string vertex = defs + kMeshVertex;
+    const std::string fragment = std::string(v.textured ? "" : "#define PLAIN 1\n") + kMeshFragment;
+    const std::string name = std::string("scene mesh ") + (v.textured ? "textured" : "plain") +
+                             (v.lit ? ", lit" : "") + (v.specular ? ", shiny" : "") + (v.lights ? ", lights" : "");
+    m.id = gl::compileProgram(name.c_str(), vertex.c_str(), fragment.c_str(), "aPos,aNormal,aUv");
+    if (!m.id) return nullptr;
+    unsigned p = m.id;
+    m.model = loc(p, "uModel");
+    m.normalMat = loc(p, "uNormalMat");
+    m.viewProj = loc(p, "uViewProj");
+    m.camPos = loc(p, "uCamPos");
+    m.gloss = loc(p, "uGloss");
+    m.emission = loc(p, "uEmission");
+    m.ambient = loc(p, "uAmbient");
+    m.sunDir = loc(p, "uSunDir");
+    m.sunColor = loc(p, "uSunColor");
+    m.lightCount = loc(p, "uLightCount");
+    m.lightPos = loc(p, "uLightPos");
+    m.lightColor = loc(p, "uLightColor");
+    m.lightDir = loc(p, "uLightDir");
+    m.fog = loc(p, "uFog");
+    m.tex = loc(p, "uTex");
+    m.color = loc(p, "uColor");
+    m.fogColor = loc(p, "uFogColor");
+    m.additive = loc(p, "uAdditive");
+    return &m;
+}
+
 bool init(State& s) {
-    const std::string plain = std::string("#define PLAIN 1\n") + kMeshFragment;
-    s.programs[0].id = gl::compileProgram("scene mesh", kMeshVertex, kMeshFragment, "aPos,aNormal,aUv");
-    s.programs[1].id = gl::compileProgram("scene mesh, plain", kMeshVertex, plain.c_str(), "aPos,aNormal,aUv");
+    // The two variants nearly every scene uses, compiled up front so a broken driver shows at once.
+    if (!meshProgram(s, MeshVariant{true, true, true, true}) || !meshProgram(s, MeshVariant{false, true, true, true}))
+        return false;
     s.quad.id = gl::compileProgram("scene quad", kQuadVertex, kQuadFragment, "aPos,aUv,aColor");
-    if (!s.programs[0].id || !s.programs[1].id || !s.quad.id) return false;
-    for (MeshProgram& m : s.programs) {
-        unsigned p = m.id;
-        m.model = loc(p, "uModel");
-        m.normalMat = loc(p, "uNormalMat");
-        m.viewProj = loc(p, "uViewProj");
-        m.camPos = loc(p, "uCamPos");
-        m.lit = loc(p, "uLit");
-        m.gloss = loc(p, "uGloss");
-        m.emission = loc(p, "uEmission");
-        m.ambient = loc(p, "uAmbient");
-        m.sunDir = loc(p, "uSunDir");
-        m.sunColor = loc(p, "uSunColor");
-        m.lightCount = loc(p, "uLightCount");
-        m.lightPos = loc(p, "uLightPos");
-        m.lightColor = loc(p, "uLightColor");
-        m.lightDir = loc(p, "uLightDir");
-        m.fog = loc(p, "uFog");
-        m.tex = loc(p, "uTex");
-        m.color = loc(p, "uColor");
-        m.fogColor = loc(p, "uFogColor");
-        m.additive = loc(p, "uAdditive");
-    }
+    if (!s.quad.id) return false;
     s.quad.viewProj = loc(s.quad.id, "uViewProj");
     s.quad.tex = loc(s.quad.id, "uTex");
     s.quad.additive = loc(s.quad.id, "uAdditive");
@@ -472,6 +513,7 @@ struct DrawItem {
     int order;  // pass within one renderer
     Vec3 center;  // bounding sphere, world
     float radius;
+    bool backdrop;  // around the camera (floors, walls): drawn after what stands in front of it
 };
 
 struct Plane {
@@ -590,31 +632,38 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         int order = 0;
         for (const MaterialRef& m : mats) {
             if (!m && mats.size() > 1) continue;
-            DrawItem item{gpu, m.get(), model, dist, order++, c, radius};
+            DrawItem item{gpu, m.get(), model, dist, order++, c, radius, (c - camPos).length() < radius};
             (m && m->transparent() ? blended : opaque).push_back(item);
         }
     }
+    // Front to back, so software GL's early depth test skips hidden pixels; a floor or wall
+    // around the camera would be nearest by its centre yet hides little, so it goes last and
+    // fills only what the objects left uncovered.
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.backdrop != b.backdrop) return b.backdrop;
         return a.distance < b.distance;
     });
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.distance > b.distance || (a.distance == b.distance && a.order < b.order);
     });
 
-    // Shared uniforms, in both programs.
-    for (MeshProgram& p : s.programs) {
-        glUseProgram(p.id);
+    // Shared uniforms go into a program when it is first used for this camera.
+    const std::uint64_t serial = ++s.cameraSerial;
+    const float fogMode = !rs.fog ? 0.0f : rs.fogMode == 1 ? 2.0f : rs.fogMode == 2 ? 3.0f : 1.0f;
+    auto shareUniforms = [&](MeshProgram& p) {
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
         glUniform3f(p.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
         glUniform3f(p.sunColor, lights.sunColor.x, lights.sunColor.y, lights.sunColor.z);
-        float fogMode = !rs.fog ? 0.0f : rs.fogMode == 1 ? 2.0f : rs.fogMode == 2 ? 3.0f : 1.0f;
         glUniform4f(p.fog, fogMode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
         glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         glUniform1i(p.tex, 0);
-    }
-    int current = -1;  // the program in use
+        p.cameraSerial = serial;
+        p.lightMask = ~0u;
+    };
+    const bool sunShines = lights.sunColor.x > 0 || lights.sunColor.y > 0 || lights.sunColor.z > 0;
+    MeshProgram* current = nullptr;  // the program in use
     float lp[kMaxLights * 4] = {}, lc[kMaxLights * 4] = {}, ld[kMaxLights * 4] = {};
     for (std::size_t i = 0; i < lights.local.size(); ++i) {
         Light* l = lights.local[i];
@@ -633,26 +682,40 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         }
         ld[i * 4] = dir.x, ld[i * 4 + 1] = dir.y, ld[i * 4 + 2] = dir.z;
     }
-    // Per draw, the first lights (nearest the camera) whose range reaches the object; uploaded
-    // only when the set changes.
-    unsigned uploadedMask[2] = {~0u, ~0u};
-    auto useLights = [&](const MeshProgram& p, int which, Vec3 c, float r) {
-        unsigned mask = 0;
+    // The first lights (nearest the camera) that reach a bounding sphere: within range and, for
+    // a spot, inside its cone (where the shader's light is exactly zero).
+    auto lightsFor = [&](Vec3 c, float r, int out[kMaxObjectLights]) {
         int n = 0;
-        float sp[kMaxObjectLights * 4], sc[kMaxObjectLights * 4], sd[kMaxObjectLights * 4];
         for (std::size_t i = 0; i < lights.local.size() && n < kMaxObjectLights; ++i) {
             Vec3 lpos{lp[i * 4], lp[i * 4 + 1], lp[i * 4 + 2]};
-            if ((lpos - c).length() > r + lp[i * 4 + 3]) continue;
-            mask |= 1u << i;
-            std::copy_n(lp + i * 4, 4, sp + n * 4);
-            std::copy_n(lc + i * 4, 4, sc + n * 4);
-            std::copy_n(ld + i * 4, 4, sd + n * 4);
-            ++n;
+            Vec3 d = c - lpos;
+            float dist = d.length();
+            if (dist > r + lp[i * 4 + 3]) continue;
+            if (lc[i * 4 + 3] > -1.5f && dist > r) {
+                float cosA = lc[i * 4 + 3], sinA = std::sqrt(std::max(0.0f, 1 - cosA * cosA));
+                float along = Vec3::dot(d, Vec3{ld[i * 4], ld[i * 4 + 1], ld[i * 4 + 2]});
+                float perp = std::sqrt(std::max(0.0f, dist * dist - along * along));
+                // Distance from the cone's side: positive outside it.
+                if (perp * cosA - along * sinA > r) continue;
+            }
+            out[n++] = static_cast<int>(i);
         }
-        if (mask == uploadedMask[which]) return;
-        uploadedMask[which] = mask;
+        return n;
+    };
+    // Uploaded only when the set changes.
+    auto useLights = [&](MeshProgram& p, const int* which, int n) {
+        unsigned mask = 0;
+        float sp[kMaxObjectLights * 4], sc[kMaxObjectLights * 4], sd[kMaxObjectLights * 4];
+        for (int k = 0; k < n; ++k) {
+            int i = which[k];
+            mask |= 1u << i;
+            std::copy_n(lp + i * 4, 4, sp + k * 4);
+            std::copy_n(lc + i * 4, 4, sc + k * 4);
+            std::copy_n(ld + i * 4, 4, sd + k * 4);
+        }
+        if (mask == p.lightMask || n == 0) return;
+        p.lightMask = mask;
         glUniform1i(p.lightCount, n);
-        if (n == 0) return;
         glUniform4fv(p.lightPos, n, sp);
         glUniform4fv(p.lightColor, n, sc);
         glUniform4fv(p.lightDir, n, sd);
@@ -668,24 +731,32 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         const Material* m = it.material;
         ShaderKind kind = m ? m->shader() : ShaderKind::Opaque;
         TextureRef tex = m ? m->mainTexture() : nullptr;
-        const int which = tex ? 0 : 1;
-        const MeshProgram& p = s.programs[which];
-        if (current != which) {
-            glUseProgram(p.id);
-            current = which;
+        const float gloss = m ? std::clamp(m->smoothness(), 0.0f, 1.0f) : 0.2f;
+        MeshVariant v;
+        v.textured = tex != nullptr;
+        v.lit = kind == ShaderKind::Opaque || kind == ShaderKind::Transparent;
+        v.specular = v.lit && gloss > 0 && sunShines;
+        int which[kMaxObjectLights];
+        const int lightCount = v.lit ? lightsFor(it.center, it.radius, which) : 0;
+        v.lights = lightCount > 0;
+        MeshProgram* p = meshProgram(s, v);
+        if (!p) return;
+        if (current != p) {
+            glUseProgram(p->id);
+            current = p;
         }
-        if (kind == ShaderKind::Opaque || kind == ShaderKind::Transparent) useLights(p, which, it.center, it.radius);
+        if (p->cameraSerial != serial) shareUniforms(*p);
+        if (v.lights) useLights(*p, which, lightCount);
         Color c = m ? m->mainColor() : Color{0.6f, 0.6f, 0.6f, 1};
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, it.model.m);
         float nm[9];
         it.model.normalMatrix(nm);
-        glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-        glUniform1i(p.lit, kind == ShaderKind::Opaque || kind == ShaderKind::Transparent ? 1 : 0);
-        glUniform1i(p.additive, kind == ShaderKind::Additive ? 1 : 0);
-        glUniform4f(p.color, c.r, c.g, c.b, c.a);
-        glUniform1f(p.gloss, m ? std::clamp(m->smoothness(), 0.0f, 1.0f) : 0.2f);
+        glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, nm);
+        glUniform1i(p->additive, kind == ShaderKind::Additive ? 1 : 0);
+        glUniform4f(p->color, c.r, c.g, c.b, c.a);
+        glUniform1f(p->gloss, gloss);
         Color e = m ? m->emission() : Color{0, 0, 0, 1};
-        glUniform3f(p.emission, e.r, e.g, e.b);
+        glUniform3f(p->emission, e.r, e.g, e.b);
         if (tex) glBindTexture(GL_TEXTURE_2D, textureOf(tex));
         bool flip = (it.model.det3() < 0) != mirrored;
         glFrontFace(flip ? GL_CCW : GL_CW);
@@ -732,7 +803,7 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     }
 
     // Glass and glows, back to front.
-    current = -1;
+    current = nullptr;
     for (const DrawItem& it : blended) {
         if (it.material->shader() == ShaderKind::Additive)
             glBlendFunc(GL_ONE, GL_ONE);
@@ -909,6 +980,12 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
             int tw = std::clamp(cam->targetWidth, 1, 4096), th = std::clamp(cam->targetHeight, 1, 4096);
             unsigned fbo = GlTextures::renderTarget(cam->targetTexture, tw, th);
             if (!fbo) continue;
+            State::TargetDraw& last = s.targetDraws[cam];
+            const std::uint64_t load = e ? e->loadCount() : 0;
+            if (gl::softwareRenderer() && last.framebuffer == fbo && last.width == tw && last.height == th &&
+                last.frame + 1 == s.frame && last.load == load)
+                continue;
+            last = {fbo, tw, th, s.frame, load};
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             drawCamera(s, *cam, g, poses, tw, th);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -935,6 +1012,8 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     glDisable(GL_CULL_FACE);
     if (s.frame % 60 == 0) {
         collectMeshes(s);
+        for (auto it = s.targetDraws.begin(); it != s.targetDraws.end();)
+            it = s.frame - it->second.frame > 60 ? s.targetDraws.erase(it) : std::next(it);
         for (auto it = s.flareSights.begin(); it != s.flareSights.end();) {
             if (s.frame - it->second.usedFrame > 60) {
                 if (it->second.query) glDeleteQueries(1, &it->second.query);
@@ -964,10 +1043,11 @@ void SceneRenderer::shutdown() {
     for (auto& [key, sight] : s.flareSights)
         if (sight.query) glDeleteQueries(1, &sight.query);
     s.flareSights.clear();
+
     if (s.quadVao) glDeleteVertexArrays(1, &s.quadVao);
     if (s.quadVbo) glDeleteBuffers(1, &s.quadVbo);
     if (s.quadIbo) glDeleteBuffers(1, &s.quadIbo);
-    for (MeshProgram& p : s.programs)
+    for (auto& [key, p] : s.programs)
         if (p.id) glDeleteProgram(p.id);
     if (s.quad.id) glDeleteProgram(s.quad.id);
     sp.reset();

@@ -1,0 +1,194 @@
+// The renderer's shortcuts must not change the picture: a spot light lights only what its cone
+// reaches (objects outside it skip the light in the shader), and a mirror camera redrawing every
+// second frame on software GL keeps its last picture in between and catches up on the next.
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/window/GlTextures.h"
+#include "platform/window/GlUtil.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/SceneRenderer.h"
+
+namespace kd::test {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+using Rgb = std::array<int, 3>;
+
+class SceneRenderCostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowSettings ws;
+        ws.width = kW;
+        ws.height = kH;
+        ws.hidden = true;
+        ws.vsync = false;
+        std::string error;
+        window_ = GlWindow::open(ws, error).release();
+        if (!window_) openError_ = error;
+    }
+    static void TearDownTestSuite() {
+        if (window_) {
+            SceneRenderer::shutdown();
+            GlTextures::clear();
+        }
+        delete window_;
+        window_ = nullptr;
+    }
+
+    SceneRenderCostTest() {
+        Log::setEcho(false);
+        engine_ = std::make_unique<Engine>();
+        engine_->setAssetDir("/nonexistent/kestrala-test-assets");
+        MaterialLibrary::clear();
+        MaterialLibrary::define("green", ShaderKind::Unlit)->setColor("_Color", {0, 1, 0, 1});
+        MaterialLibrary::define("yellow", ShaderKind::Unlit)->setColor("_Color", {1, 1, 0, 1});
+        MaterialLibrary::define("red", ShaderKind::Unlit)->setColor("_Color", {1, 0, 0, 1});
+        MaterialLibrary::define("matwhite")->setColor("_Color", {1, 1, 1, 1});
+    }
+    ~SceneRenderCostTest() override {
+        engine_.reset();
+        MaterialLibrary::clear();
+        Log::setEcho(true);
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no display: " << openError_;
+    }
+
+    void load(const std::string& json) {
+        Engine* e = engine_.get();
+        engine_->registerScene("t", [e, json] { return SceneLoader::parse(*e, json, "t.json"); });
+        Result<void> r = engine_->loadNow("t");
+        ASSERT_TRUE(r) << r.error();
+        engine_->frame(1.0 / 60);
+    }
+    void draw() { SceneRenderer::render(engine_->scene(), kW, kH); }
+    static Rgb readPixel(int x, int y) {
+        unsigned char px[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+    static Rgb screen(int x, int y) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return readPixel(x, y);
+    }
+    static bool near(Rgb a, Rgb b, int tol = 12) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > tol) return false;
+        return true;
+    }
+    static std::string show(Rgb c) {
+        return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+    }
+
+    static inline GlWindow* window_ = nullptr;
+    static inline std::string openError_;
+    std::unique_ptr<Engine> engine_;
+};
+
+std::string box(const std::string& name, const std::string& pos, const std::string& material,
+                const std::string& size = "[1, 1, 1]") {
+    return R"({"name": ")" + name + R"(", "position": )" + pos +
+           R"(, "components": [{"type": "MeshFilter", "shape": "box", "size": )" + size +
+           R"(}, {"type": "MeshRenderer", "material": ")" + material + R"("}]})";
+}
+
+// A camera at the origin looking along +Z at a grey-ambient world, no sun, and a spot light
+// beside the camera shining along +Z with a 30 degree cone.
+std::string spotScene(const std::string& objects) {
+    return R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": "#000000",
+         "fieldOfView": 60, "farClipPlane": 100}]},
+      {"name": "Env", "components": [{"type": "RenderSettings", "ambientLight": [0.2, 0.2, 0.2, 1]}]},
+      {"name": "Spot", "position": [0, 0, 0], "components": [{"type": "Light", "lightType": 2,
+         "color": "#ffffff", "intensity": 2, "range": 30, "spotAngle": 30}]},
+      )" + objects + "]}";
+}
+
+TEST_F(SceneRenderCostTest, ASpotLightsWhatItsConeReachesAndNothingBesideIt) {
+    // Where each box shows on the screen and whether the cone reaches that part of it. A box
+    // straddling the cone's edge has its centre outside the cone yet must still be lit where the
+    // cone touches it.
+    struct Case {
+        const char* what;
+        std::string pos, size;
+        int px, py;   // a pixel on the box
+        bool lit;
+    } cases[] = {
+        {"straight ahead", "[0, 0, 8]", "[1, 1, 0.2]", kW / 2, kH / 2, true},
+        {"off to the side, outside the cone", "[6, 0, 10]", "[1, 1, 0.2]", kW / 2 + 95, kH / 2, false},
+        {"straddling the edge, centre outside", "[3.2, 0, 10]", "[4.4, 1, 0.2]", kW / 2 + 20, kH / 2, true},
+    };
+    for (const Case& c : cases) {
+        load(spotScene(box("Box", c.pos, "matwhite", c.size)));
+        draw();
+        Rgb px = screen(c.px, c.py);
+        ASSERT_GT(px[0], 20) << c.what << ": the box is not at the sampled pixel: " << show(px);
+        // Ambient alone is 0.2 (51); the spot adds much more near its axis.
+        if (c.lit)
+            EXPECT_GT(px[0], 90) << c.what << ": " << show(px);
+        else
+            EXPECT_LT(px[0], 70) << c.what << ": " << show(px);
+    }
+}
+
+TEST_F(SceneRenderCostTest, AMirrorKeepsItsPictureBetweenRedrawsAndCatchesUpOnTheNext) {
+    load(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": "#0000ff"}]},
+      {"name": "MirrorCam", "euler": [0, 180, 0], "components": [{"type": "Camera", "targetTexture": "rt_cost_mirror",
+         "targetWidth": 64, "targetHeight": 32, "backgroundColor": "#202020", "mirrorImage": true}]},
+      )" + box("Ahead", "[0, 0, 6]", "green") + "," + box("Behind", "[0, 0, -6]", "yellow") + "]}");
+    TextureRef rt = TextureLibrary::get("rt_cost_mirror");
+    ASSERT_TRUE(rt);
+    auto mirror = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, GlTextures::renderTarget(rt, 64, 32));
+        Rgb c = readPixel(32, 16);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return c;
+    };
+    const bool halfRate = gl::softwareRenderer();
+
+    draw();  // a new mirror draws on its first frame
+    EXPECT_EQ(SceneRenderer::lastStats().cameras, 2);
+    EXPECT_TRUE(near(mirror(), {255, 255, 0})) << show(mirror());
+
+    // Swap the box behind for a red one: on a skipped frame the mirror still shows the yellow
+    // one (not a cleared or broken texture), on the next it shows the red one.
+    engine_->scene().find("Behind")->getComponent<MeshRenderer>()->material = MaterialLibrary::get("red");
+    draw();
+    EXPECT_EQ(SceneRenderer::lastStats().cameras, halfRate ? 1 : 2);
+    EXPECT_TRUE(near(screen(kW / 2, kH / 2), {0, 255, 0}));  // the screen camera draws every frame
+    EXPECT_TRUE(near(mirror(), halfRate ? Rgb{255, 255, 0} : Rgb{255, 0, 0})) << show(mirror());
+    draw();
+    EXPECT_EQ(SceneRenderer::lastStats().cameras, 2);
+    EXPECT_TRUE(near(mirror(), {255, 0, 0})) << show(mirror());
+
+    // A new scene's mirror draws on its first frame even straight after the old one drew.
+    load(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": "#0000ff"}]},
+      {"name": "MirrorCam", "euler": [0, 180, 0], "components": [{"type": "Camera", "targetTexture": "rt_cost_mirror",
+         "targetWidth": 64, "targetHeight": 32, "backgroundColor": "#202020", "mirrorImage": true}]},
+      )" + box("Behind", "[0, 0, -6]", "green") + "]}");
+    draw();
+    EXPECT_EQ(SceneRenderer::lastStats().cameras, 2);
+    EXPECT_TRUE(near(mirror(), {0, 255, 0})) << show(mirror());
+}
+
+}  // namespace
+}  // namespace kd::test
