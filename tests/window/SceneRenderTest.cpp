@@ -24,40 +24,14 @@
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/SceneRenderer.h"
+#include "tests/window/RenderWindowFixture.h"
 
 namespace kd::test {
 namespace {
 
-constexpr int kW = 320, kH = 180;
-
-using Rgb = std::array<int, 3>;
-
-class SceneRenderTest : public ::testing::Test {
+class SceneRenderTest : public RenderWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        WindowSettings ws;
-        ws.width = kW;
-        ws.height = kH;
-        ws.hidden = true;
-        ws.vsync = false;
-        std::string error;
-        window_ = GlWindow::open(ws, error).release();
-        if (!window_) openError_ = error;
-    }
-    static void TearDownTestSuite() {
-        if (window_) {
-            SceneRenderer::shutdown();
-            GlTextures::clear();
-        }
-        delete window_;
-        window_ = nullptr;
-    }
-
     SceneRenderTest() {
-        Log::setEcho(false);
-        engine_ = std::make_unique<Engine>();
-        engine_->setAssetDir("/nonexistent/kestrala-test-assets");
-        MaterialLibrary::clear();
         auto unlit = [](const char* name, Color c) {
             MaterialLibrary::define(name, ShaderKind::Unlit)->setColor("_Color", c);
         };
@@ -71,35 +45,6 @@ protected:
         MaterialLibrary::define("teal", ShaderKind::Unlit)->setTexture("_MainTex", TextureLibrary::get("test_teal"));
         MaterialLibrary::define("tint", ShaderKind::Transparent)->setColor("_Color", {0, 0, 0, 0.5f});
         MaterialLibrary::define("glow", ShaderKind::Additive)->setColor("_TintColor", {0, 0, 0.5f, 0.5f});
-    }
-    ~SceneRenderTest() override {
-        engine_.reset();
-        MaterialLibrary::clear();
-        Log::setEcho(true);
-    }
-
-    void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no display: " << openError_;
-    }
-
-    void load(const std::string& json) {
-        Engine* e = engine_.get();
-        engine_->registerScene("t", [e, json] { return SceneLoader::parse(*e, json, "t.json"); });
-        Result<void> r = engine_->loadNow("t");
-        ASSERT_TRUE(r) << r.error();
-        engine_->frame(1.0 / 60);
-    }
-    void draw() { SceneRenderer::render(engine_->scene(), kW, kH); }
-    /// A pixel of the screen, origin bottom left.
-    static Rgb screen(int x, int y) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return readPixel(x, y);
-    }
-    static Rgb readPixel(int x, int y) {
-        unsigned char px[4] = {0, 0, 0, 0};
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        return {px[0], px[1], px[2]};
     }
     /// Writes the screen to $KESTRALA_TEST_OUT/NAME.png when that folder is given (for looking).
     static void keep(const std::string& name) {
@@ -119,18 +64,6 @@ protected:
         Result<std::string> png = ImageCodec::encodePng(t);
         if (png) std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary) << png.value();
     }
-    static bool near(Rgb a, Rgb b, int tol = 12) {
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tol) return false;
-        return true;
-    }
-    static std::string show(Rgb c) {
-        return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
-    }
-
-    static inline GlWindow* window_ = nullptr;
-    static inline std::string openError_;
-    std::unique_ptr<Engine> engine_;
 };
 
 // A camera at the origin looking along +Z over a blue background, with boxes placed per test.
