@@ -35,10 +35,12 @@ Light* RenderSettings::findSun() {
 
 float RenderSettings::fogFactor(float distance) const {
     if (!fog) return 1;
+    // A density below zero would let fog brighten what is far away: it fogs nothing.
+    const float density = fogDensity > 0 ? fogDensity : 0.0f;
     switch (fogMode) {
-        case 1: return std::exp(-fogDensity * distance);
+        case 1: return std::exp(-density * distance);
         case 2: {
-            float d = fogDensity * distance;
+            float d = density * distance;
             return std::exp(-d * d);
         }
         default: {

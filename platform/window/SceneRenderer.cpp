@@ -234,7 +234,10 @@ struct State {
         bool seen = true;   // last result
         std::uint64_t usedFrame = 0;
     };
-    std::map<std::pair<const LensFlare*, const Camera*>, FlareSight> flareSights;
+    // Keyed by the handle slot and generation of the flare and the camera, not their addresses:
+    // a flare made after another was destroyed (a new scene's, a new car's) may take its address
+    // and must not start from its fade and query.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, FlareSight> flareSights;
     // Cameras drawing into textures: on software GL they redraw every second frame and the
     // texture keeps the last picture in between (a mirror at half the frame rate looks the same).
     struct TargetDraw {
@@ -252,6 +255,11 @@ std::unique_ptr<State>& state() {
 }
 
 int loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+
+// One engine object for the life of the program: slots are reused, generations are not.
+std::uint64_t handleKey(const EngineObject& o) {
+    return static_cast<std::uint64_t>(o.handleSlot()) << 32 | o.handleGeneration();
+}
 
 // The program of a variant, compiled on first use; null when it does not compile.
 MeshProgram* meshProgram(State& s, const MeshVariant& v) {
@@ -650,13 +658,14 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     // Shared uniforms go into a program when it is first used for this camera.
     const std::uint64_t serial = ++s.cameraSerial;
     const float fogMode = !rs.fog ? 0.0f : rs.fogMode == 1 ? 2.0f : rs.fogMode == 2 ? 3.0f : 1.0f;
+    const float fogDensity = rs.fogDensity > 0 ? rs.fogDensity : 0.0f;  // as RenderSettings::fogFactor
     auto shareUniforms = [&](MeshProgram& p) {
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p.camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(p.ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
         glUniform3f(p.sunDir, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
         glUniform3f(p.sunColor, lights.sunColor.x, lights.sunColor.y, lights.sunColor.z);
-        glUniform4f(p.fog, fogMode, rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity);
+        glUniform4f(p.fog, fogMode, rs.fogStartDistance, rs.fogEndDistance, fogDensity);
         glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         glUniform1i(p.tex, 0);
         p.cameraSerial = serial;
@@ -883,7 +892,7 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         float fade = f->fadeDistance > 0 ? std::clamp(1 - dist / f->fadeDistance, 0.0f, 1.0f) : 1.0f;
         if (fade <= 0) continue;
 
-        State::FlareSight& sight = s.flareSights[{f, &cam}];
+        State::FlareSight& sight = s.flareSights[{handleKey(*f), handleKey(cam)}];
         sight.usedFrame = s.frame;
         if (sight.pending) {
             GLuint ready = 0;
