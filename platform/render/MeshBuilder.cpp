@@ -242,9 +242,9 @@ MeshRef MeshBuilder::roundedBox(Vec3 size, float radius, int segments) {
         return refuse("roundedBox", "size must be positive (got " + vec(size) + ")");
     if (!std::isfinite(radius) || radius < 0)
         return refuse("roundedBox", "radius must be 0 or more (got " + num(radius) + ")");
-    if (segments < 1)
-        return refuse("roundedBox",
-                      "needs at least 1 segment (got " + std::to_string(segments) + ")");
+    if (segments < 1 || segments > kMaxSegments)
+        return refuse("roundedBox", "needs 1 to " + std::to_string(kMaxSegments) + " segments (got " +
+                                        std::to_string(segments) + ")");
     const Vec3 h = size * 0.5f;
     const float r = std::min({radius, h.x, h.y, h.z});
     if (r <= kEps) {
@@ -291,6 +291,9 @@ MeshRef MeshBuilder::cylinder(float radius, float height, int segments, bool cap
     if (!positive(radius) || !positive(height))
         return refuse("cylinder", "radius and height must be positive (got " + num(radius) + ", " +
                                       num(height) + ")");
+    if (segments > kMaxSegments)
+        return refuse("cylinder", "takes at most " + std::to_string(kMaxSegments) + " segments (got " +
+                                      std::to_string(segments) + ")");
     if (segments < 3)
         return refuse("cylinder",
                       "needs at least 3 segments (got " + std::to_string(segments) + ")");
@@ -505,6 +508,9 @@ MeshRef MeshBuilder::lathe(const std::vector<Vec2>& profileIn, int segments, flo
     if (!finite(profileIn)) return refuse("lathe", "the profile has a point that is not a number");
     for (Vec2 v : profileIn)
         if (v.x < 0) return refuse("lathe", "a profile radius is negative (" + num(v.x) + ")");
+    if (segments > kMaxSegments)
+        return refuse("lathe", "takes at most " + std::to_string(kMaxSegments) + " segments (got " +
+                                   std::to_string(segments) + ")");
     if (segments < 3)
         return refuse("lathe", "needs at least 3 segments (got " + std::to_string(segments) + ")");
     const bool loop =
@@ -575,6 +581,10 @@ MeshRef MeshBuilder::lathe(const std::vector<Vec2>& profileIn, int segments, flo
 MeshRef MeshBuilder::sphere(float radius, int segments, int rings) {
     if (!positive(radius))
         return refuse("sphere", "radius must be positive (got " + num(radius) + ")");
+    if (segments > kMaxSegments || rings > kMaxSegments)
+        return refuse("sphere", "takes at most " + std::to_string(kMaxSegments) +
+                                    " segments and rings (got " + std::to_string(segments) + ", " +
+                                    std::to_string(rings) + ")");
     if (segments < 3 || rings < 2)
         return refuse("sphere", "needs at least 3 segments and 2 rings (got " +
                                     std::to_string(segments) + ", " + std::to_string(rings) + ")");

@@ -28,6 +28,10 @@ bool parseMeshAxis(const std::string& text, MeshAxis& out);
 
 class MeshBuilder {
 public:
+    /// The most segments (sides around, or steps per quarter round) a shape takes: more, from
+    /// scene data, is refused like too few, so a typing slip cannot build a mesh of gigabytes.
+    static constexpr int kMaxSegments = 256;
+
     /// A box of `size` metres with flat faces; 12 triangles, UVs 0..1 on each face.
     static MeshRef box(Vec3 size);
     /// A box of `size` whose edges and corners are rounded with `radius` (clamped to half the

@@ -479,6 +479,13 @@ TEST(MeshBuilder, BadParametersGiveAnEmptyMeshAndAWarning) {
              return MeshBuilder::lathe({{0, 0}, {0, 1}, {0, 2}}, 8);
          }},
         {"sphere of one ring", [] { return MeshBuilder::sphere(1, 8, 1); }},
+        // Absurd counts from scene data are refused, not built (or overflowed).
+        {"rounded box of too many segments",
+         [] { return MeshBuilder::roundedBox({1, 1, 1}, 0.1f, 2147483647); }},
+        {"cylinder of too many sides", [] { return MeshBuilder::cylinder(1, 1, 2147483647); }},
+        {"lathe of too many segments",
+         [] { return MeshBuilder::lathe({{0, 0}, {1, 0}, {0, 1}}, MeshBuilder::kMaxSegments + 1); }},
+        {"sphere of too many rings", [] { return MeshBuilder::sphere(1, 8, 1 << 20); }},
         {"sphere of negative radius", [] { return MeshBuilder::sphere(-1, 8, 4); }},
         {"plane of zero size",
          [] {
