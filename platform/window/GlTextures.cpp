@@ -83,10 +83,7 @@ void upload(Entry& e, const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<std::uint8_t> flipped(t.rgba.size());
-    std::size_t row = static_cast<std::size_t>(t.width) * 4;
-    for (int y = 0; y < t.height; ++y)
-        std::copy_n(t.rgba.data() + row * static_cast<std::size_t>(t.height - 1 - y), row,
-                    flipped.data() + row * static_cast<std::size_t>(y));
+    gl::flipRows(t.rgba.data(), flipped.data(), t.width, t.height);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
     bool mips = e.options.mipmaps && !e.options.nearest;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -74,6 +75,13 @@ unsigned compileProgram(const char* name, const char* vertexBody, const char* fr
         return 0;
     }
     return p;
+}
+
+void flipRows(const unsigned char* src, unsigned char* dst, int width, int height) {
+    const std::size_t row = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + row * static_cast<std::size_t>(y),
+                    src + row * static_cast<std::size_t>(height - 1 - y), row);
 }
 
 bool checkErrors(const char* where) {

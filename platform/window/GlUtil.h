@@ -22,6 +22,10 @@ void setSoftwareRenderer(bool software);
 unsigned compileProgram(const char* name, const char* vertexBody, const char* fragmentBody,
                         const char* attributes);
 
+/// Copies `height` rows of `width` RGBA pixels from `src` to `dst` in the opposite order:
+/// GL's first row is the bottom of a picture, kd::Texture's is the top.
+void flipRows(const unsigned char* src, unsigned char* dst, int width, int height);
+
 /// Logs GL errors raised since the last call, naming `where`; true when there were none.
 bool checkErrors(const char* where);
 

@@ -22,6 +22,7 @@
 #include "platform/Scene.h"
 #include "platform/UiSystem.h"
 #include "platform/window/GlTextures.h"
+#include "platform/window/GlUtil.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/AudioDevice.h"
@@ -131,8 +132,12 @@ void WindowLoop::run(const std::function<bool()>& stop) {
         // A menu may ask to be drawn less often while the player leaves it alone.
         if (Input::touchCount() > 0 || Input::anyKey() || !Input::inputString().empty())
             lastActive = nowSeconds();
-        int cap = FramePacing::effectiveCap(settings_.fpsCap, nowSeconds() - lastActive,
-                                            engine_.scene().findObjectOfType<FramePacing>());
+        // Looked up once per scene, not by a walk over every component each frame.
+        if (engine_.loadCount() != pacingLoad_) {
+            pacing_ = engine_.scene().findObjectOfType<FramePacing>(true);
+            pacingLoad_ = engine_.loadCount();
+        }
+        int cap = FramePacing::effectiveCap(settings_.fpsCap, nowSeconds() - lastActive, pacing_.get());
         if (cap > 0) {
             const auto beat = std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / cap));
@@ -158,10 +163,7 @@ TextureRef WindowLoop::capture() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(rows.data() + row * static_cast<std::size_t>(h - 1 - y), row,
-                    t->rgba.data() + row * static_cast<std::size_t>(y));
+    gl::flipRows(rows.data(), t->rgba.data(), w, h);
     for (std::size_t i = 3; i < t->rgba.size(); i += 4) t->rgba[i] = 255;  // a picture is opaque
     return t;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handle.h"
 #include "platform/Result.h"
 #include "platform/ScriptRunner.h"
 #include "platform/Texture.h"
@@ -20,6 +21,7 @@ class Engine;
 class GlWindow;
 class SdlInput;
 class AudioDevice;
+class FramePacing;
 
 struct WindowLoopSettings {
     int fpsCap = 60;     ///< frames per second at most in a player's run; 0 = no cap
@@ -80,6 +82,8 @@ private:
     std::vector<float> workMs_;
     double firstFrameSeconds_ = -1;
     double runStart_ = 0, lastFrameStart_ = 0;
+    Ref<FramePacing> pacing_;               // the scene's, found again after each load
+    uint64_t pacingLoad_ = ~uint64_t(0);    // the engine's load count it was found at
 };
 
 /// Seconds since the process started (from the kernel's start time of the process).
