@@ -78,6 +78,12 @@ public:
     uint64_t loadCount() const { return loadCount_; }
     const std::string& lastLoadError() const { return lastLoadError_; }
 
+    // ---- quitting ----
+    /// Asks the frame loops to stop after the current frame (the menu's Quit). A script run
+    /// records the request and plays on, so a script can check it (`expect quit true`).
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // ---- objects ----
     /// A deep copy of `original` (with children and components; references inside the copy
     /// point into the copy), placed under `parent` or as a root, keeping the original's local
@@ -171,6 +177,7 @@ private:
     bool deliveringContacts_ = false;
     uint64_t loadCount_ = 0;
     std::string lastLoadError_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace kd

@@ -1,46 +1,131 @@
 #include "platform/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <list>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonDoc.h"
 #include "platform/Templates.h"
 #include "platform/TypeRegistry.h"
 
 namespace kd {
+
+class SceneDocument {
+public:
+    JsonDoc json;
+};
+
 namespace {
 
-using json = nlohmann::json;
+/// The name of a field in messages ("Button.onClick[0].call"), spelled out only when a message
+/// needs it: a chain of parts on the stack.
+struct FieldName {
+    const FieldName* parent = nullptr;
+    std::string_view part;            // "Button" at the root, then a key
+    std::size_t index = SIZE_MAX;     // a list element instead of a key
+
+    std::string str() const {
+        std::string out;
+        append(out);
+        return out;
+    }
+    void append(std::string& out) const {
+        if (parent) parent->append(out);
+        if (index != SIZE_MAX) {
+            out += '[';
+            out += std::to_string(index);
+            out += ']';
+        } else {
+            if (parent) out += '.';
+            out += part;
+        }
+    }
+};
 
 struct PendingRef {
     void* address;
     const TypeDesc* type;
-    const json* value;
+    JsonValue value;
     std::string where;  // "objectPath: Type.field[2]"
     GameObject* owner;  // the object holding the field (default target of bindings)
 };
+
+/// Hash and equality that take a std::string_view for a std::string key.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+std::string operator+(const std::string& a, std::string_view b) {
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out += a;
+    out += b;
+    return out;
+}
+
+enum class ObjectKey { Name, Instance, Components, Children, Comment, Tag, Layer, Active, Position, Euler, Scale, Other };
+
+ObjectKey objectKey(std::string_view k) {
+    switch (k.size()) {
+        case 3:
+            if (k == "tag") return ObjectKey::Tag;
+            break;
+        case 4:
+            if (k == "name") return ObjectKey::Name;
+            break;
+        case 5:
+            if (k == "layer") return ObjectKey::Layer;
+            if (k == "euler") return ObjectKey::Euler;
+            if (k == "scale") return ObjectKey::Scale;
+            break;
+        case 6:
+            if (k == "active") return ObjectKey::Active;
+            break;
+        case 7:
+            if (k == "comment") return ObjectKey::Comment;
+            break;
+        case 8:
+            if (k == "instance") return ObjectKey::Instance;
+            if (k == "children") return ObjectKey::Children;
+            if (k == "position") return ObjectKey::Position;
+            break;
+        case 10:
+            if (k == "components") return ObjectKey::Components;
+            break;
+        default: break;
+    }
+    return ObjectKey::Other;
+}
 
 class Builder {
 public:
     static constexpr int kMaxDepth = 200;
 
-    Builder(Engine& e, std::string label) : engine_(e), label_(std::move(label)) {}
+    Builder(Engine& e, const std::string& label) : engine_(e), label_(label) {}
 
-    Result<ObjectTree> build(const json& doc) {
-        if (!doc.is_object()) return fail(label_ + ": the file must hold a JSON object");
-        for (auto& [k, v] : doc.items())
+    Result<ObjectTree> build(const JsonValue& doc) {
+        if (!doc.isObject()) return fail(label_ + ": the file must hold a JSON object");
+        for (std::size_t i = 0; i < doc.size(); ++i) {
+            std::string_view k = doc.keyAt(i);
             if (k != "objects" && k != "scene" && k != "comment")
                 return fail(label_ + ": unknown key \"" + k + "\" (expected \"objects\")");
-        auto it = doc.find("objects");
-        if (it == doc.end() || !it->is_array()) return fail(label_ + ": \"objects\" must be a list of objects");
-        for (std::size_t i = 0; i < it->size(); ++i)
-            if (auto r = object((*it)[i], nullptr, "", "objects[" + std::to_string(i) + "]"); !r) return fail(r.error());
+        }
+        JsonValue list = doc.find("objects");
+        if (!list.valid() || !list.isArray()) return fail(label_ + ": \"objects\" must be a list of objects");
+        paths_.reserve(1024);
+        static const std::string none;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (auto r = object(list[i], nullptr, none, "objects", i); !r) return fail(r.error());
         if (auto r = resolve(); !r) return fail(r.error());
         return std::move(tree_);
     }
@@ -53,143 +138,174 @@ private:
         for (GameObject* c : g->transform().children()) registerPath(c, path + "/" + c->name());
     }
 
-    static bool readVec(const json& v, Vec3& out) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
+    static bool readVec(const JsonValue& v, Vec3& out) {
+        if (!v.isArray() || v.size() < 2 || v.size() > 3) return false;
         float f[3] = {0, 0, 0};
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            f[i] = v[i].get<float>();
+            JsonValue x = v[i];
+            if (!x.isNumber()) return false;
+            f[i] = x.float32();
         }
         out = {f[0], f[1], f[2]};
         return true;
     }
 
-    Result<void> object(const json& j, GameObject* parent, const std::string& parentPath, const std::string& at,
-                        int depth = 0) {
-        std::string where = parentPath.empty() ? at : parentPath + "/" + at;
+    /// `list[index]` ("objects[3]", "children[0]") of the parent at `parentPath`.
+    Result<void> object(const JsonValue& j, GameObject* parent, const std::string& parentPath, const char* list,
+                        std::size_t index, int depth = 0) {
+        auto where = [&] {
+            std::string at = std::string(list) + "[" + std::to_string(index) + "]";
+            return parentPath.empty() ? at : parentPath + "/" + at;
+        };
         // Every walk of the tree recurses; a file nested absurdly deep would overflow the stack.
-        if (depth > kMaxDepth) return err(where, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
-        if (!j.is_object()) return err(where, "an object must be a JSON object");
-        auto nameIt = j.find("name");
-        if (nameIt == j.end() || !nameIt->is_string()) return err(where, "\"name\" (a text) is required");
-        std::string name = nameIt->get<std::string>();
-        if (name.empty() || name.find('/') != std::string::npos)
-            return err(where, "\"name\" must be non-empty and hold no '/'");
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (depth > kMaxDepth) return err(where(), "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (!j.isObject()) return err(where(), "an object must be a JSON object");
+        // One look at the keys for the four that shape the object; the rest are read below.
+        JsonValue nameValue, inst, comps, kids;
+        for (std::size_t i = 0; i < j.size(); ++i) switch (objectKey(j.keyAt(i))) {
+                case ObjectKey::Name: nameValue = j[i]; break;
+                case ObjectKey::Instance: inst = j[i]; break;
+                case ObjectKey::Components: comps = j[i]; break;
+                case ObjectKey::Children: kids = j[i]; break;
+                default: break;
+            }
+        if (!nameValue.valid() || !nameValue.isString()) return err(where(), "\"name\" (a text) is required");
+        std::string_view name = nameValue.str();
+        if (name.empty() || name.find('/') != std::string_view::npos)
+            return err(where(), "\"name\" must be non-empty and hold no '/'");
+        std::string path;
+        path.reserve(parentPath.size() + 1 + name.size());
+        if (!parentPath.empty()) {
+            path += parentPath;
+            path += '/';
+        }
+        path += name;
 
         GameObject* g = nullptr;
-        if (auto inst = j.find("instance"); inst != j.end()) {
-            if (!inst->is_string()) return err(path, "\"instance\" must name a template");
-            Result<GameObject*> t = engine_.templates().get(inst->get<std::string>());
+        if (inst.valid()) {
+            if (!inst.isString()) return err(path, "\"instance\" must name a template");
+            Result<GameObject*> t = engine_.templates().get(std::string(inst.str()));
             if (!t) return err(path, "instance: " + t.error());
             ObjectTree copy = engine_.templates().copy(*t.value());
             g = copy.roots.front();
-            merge(std::move(copy), parent);
-            g->setName(name);
+            tree_.merge(std::move(copy), parent);
+            g->setName(std::string(name));
         } else {
-            g = tree_.create(name, parent);
+            g = tree_.create(std::string(name), parent);
         }
 
-        for (auto& [key, v] : j.items()) {
-            if (key == "name" || key == "instance" || key == "components" || key == "children" || key == "comment") continue;
-            if (key == "tag") {
-                if (!v.is_string()) return err(path, "tag: must be a text");
-                g->setTag(v.get<std::string>());
-            } else if (key == "layer") {
-                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
-                    return err(path, "layer: must be a whole number 0-31");
-                g->setLayer(v.get<int>());
-            } else if (key == "active") {
-                if (!v.is_boolean()) return err(path, "active: must be true or false");
-                g->setActive(v.get<bool>());  // a detached object runs no hooks
-            } else if (key == "position" || key == "euler" || key == "scale") {
-                Vec3 p;
-                if (!readVec(v, p)) return err(path, key + ": must be [x, y, z]");
-                if (key == "position")
-                    g->transform().setLocalPosition(p);
-                else if (key == "euler")
-                    g->transform().setLocalEulerAngles(p);
-                else
-                    g->transform().setLocalScale(p);
-            } else {
-                return err(path, "unknown key \"" + key + "\"");
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string_view key = j.keyAt(i);
+            JsonValue v = j[i];
+            switch (objectKey(key)) {
+                case ObjectKey::Name:
+                case ObjectKey::Instance:
+                case ObjectKey::Components:
+                case ObjectKey::Children:
+                case ObjectKey::Comment: break;
+                case ObjectKey::Tag:
+                    if (!v.isString()) return err(path, "tag: must be a text");
+                    g->setTag(std::string(v.str()));
+                    break;
+                case ObjectKey::Layer:
+                    if (!v.isInteger() || v.int64() < 0 || v.int64() > 31)
+                        return err(path, "layer: must be a whole number 0-31");
+                    g->setLayer(static_cast<int>(v.int64()));
+                    break;
+                case ObjectKey::Active:
+                    if (!v.isBoolean()) return err(path, "active: must be true or false");
+                    g->setActive(v.boolean());  // a detached object runs no hooks
+                    break;
+                case ObjectKey::Position:
+                case ObjectKey::Euler:
+                case ObjectKey::Scale: {
+                    Vec3 p;
+                    if (!readVec(v, p)) return err(path, std::string(key) + ": must be [x, y, z]");
+                    if (key == "position")
+                        g->transform().setLocalPosition(p);
+                    else if (key == "euler")
+                        g->transform().setLocalEulerAngles(p);
+                    else
+                        g->transform().setLocalScale(p);
+                    break;
+                }
+                case ObjectKey::Other: return err(path, "unknown key \"" + std::string(key) + "\"");
             }
         }
         registerPath(g, path);
 
-        if (auto comps = j.find("components"); comps != j.end()) {
-            if (!comps->is_array()) return err(path, "components: must be a list");
-            for (std::size_t i = 0; i < comps->size(); ++i)
-                if (auto r = component((*comps)[i], g, path, i); !r) return r;
+        if (comps.valid()) {
+            if (!comps.isArray()) return err(path, "components: must be a list");
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                if (auto r = component(comps[i], g, path, i); !r) return r;
         }
-        if (auto kids = j.find("children"); kids != j.end()) {
-            if (!kids->is_array()) return err(path, "children: must be a list");
-            for (std::size_t i = 0; i < kids->size(); ++i)
-                if (auto r = object((*kids)[i], g, path, "children[" + std::to_string(i) + "]", depth + 1); !r)
-                    return r;
+        if (kids.valid()) {
+            if (!kids.isArray()) return err(path, "children: must be a list");
+            for (std::size_t i = 0; i < kids.size(); ++i)
+                if (auto r = object(kids[i], g, path, "children", i, depth + 1); !r) return r;
         }
         return {};
     }
 
-    void merge(ObjectTree&& other, GameObject* parent) { tree_.merge(std::move(other), parent); }
-
-    Result<void> component(const json& j, GameObject* g, const std::string& path, std::size_t index) {
-        std::string at = "components[" + std::to_string(index) + "]";
-        if (!j.is_object()) return err(path, at + ": must be a JSON object");
-        auto typeIt = j.find("type");
-        if (typeIt == j.end() || !typeIt->is_string()) return err(path, at + ": \"type\" (a text) is required");
-        std::string typeName = typeIt->get<std::string>();
-        const ComponentType* type = TypeRegistry::instance().find(typeName);
-        if (!type || !type->create) return err(path, at + ": unknown component type \"" + typeName + "\"");
+    Result<void> component(const JsonValue& j, GameObject* g, const std::string& path, std::size_t index) {
+        auto at = [&] { return "components[" + std::to_string(index) + "]"; };
+        if (!j.isObject()) return err(path, at() + ": must be a JSON object");
+        JsonValue typeValue = j.find("type");
+        if (!typeValue.valid() || !typeValue.isString()) return err(path, at() + ": \"type\" (a text) is required");
+        std::string_view typeName = typeValue.str();
+        const ComponentType* type = componentType(typeName);
+        if (!type || !type->create) return err(path, at() + ": unknown component type \"" + std::string(typeName) + "\"");
         Component* c = g->addComponent(*type);
-        for (auto& [key, v] : j.items()) {
+        const FieldName root{nullptr, typeName};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string_view key = j.keyAt(i);
+            JsonValue v = j[i];
             if (key == "type" || key == "comment") continue;
             if (key == "enabled") {
-                if (!v.is_boolean()) return err(path, typeName + ".enabled: must be true or false");
-                c->setEnabled(v.get<bool>());
+                if (!v.isBoolean()) return err(path, std::string(typeName) + ".enabled: must be true or false");
+                c->setEnabled(v.boolean());
                 continue;
             }
             const FieldInfo* f = type->findField(key);
-            if (!f) return err(path, typeName + "." + key + ": no such field on " + typeName);
-            if (auto r = value(*f->type, f->address(c), v, path, typeName + "." + key, g); !r) return r;
+            const FieldName field{&root, key};
+            if (!f) return err(path, field.str() + ": no such field on " + std::string(typeName));
+            if (auto r = value(*f->type, f->address(c), v, path, field, g); !r) return r;
         }
         return {};
     }
 
-    Result<void> value(const TypeDesc& t, void* addr, const json& v, const std::string& path,
-                       const std::string& field, GameObject* owner) {
+    Result<void> value(const TypeDesc& t, void* addr, const JsonValue& v, const std::string& path,
+                       const FieldName& field, GameObject* owner) {
         auto bad = [&](const std::string& expected) {
-            return err(path, field + ": expected " + expected + ", got " + std::string(v.type_name()));
+            return err(path, field.str() + ": expected " + expected + ", got " + std::string(v.typeName()));
         };
         switch (t.kind) {
             case FieldKind::Int:
-                if (v.is_number_integer()) {
+                if (v.isInteger()) {
                     // Above the largest long long the JSON number is unsigned; reading it signed
                     // would wrap it round to a small negative number.
-                    if (v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX)
-                        return err(path, field + ": number out of range");
-                    long long n = v.get<long long>();
-                    if (n < INT32_MIN || n > INT32_MAX) return err(path, field + ": number out of range");
+                    if (v.isUnsigned() && v.uint64() > INT32_MAX) return err(path, field.str() + ": number out of range");
+                    int64_t n = v.int64();
+                    if (n < INT32_MIN || n > INT32_MAX) return err(path, field.str() + ": number out of range");
                     *static_cast<int*>(addr) = static_cast<int>(n);
                     return {};
                 }
-                if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>() &&
-                    std::fabs(v.get<double>()) < 2147483647.0) {
-                    *static_cast<int*>(addr) = static_cast<int>(v.get<double>());
+                if (v.isFloat() && std::floor(v.number()) == v.number() && std::fabs(v.number()) < 2147483647.0) {
+                    *static_cast<int*>(addr) = static_cast<int>(v.number());
                     return {};
                 }
                 return bad("a whole number");
             case FieldKind::Float:
-                if (!v.is_number()) return bad("a number");
-                *static_cast<float*>(addr) = v.get<float>();
+                if (!v.isNumber()) return bad("a number");
+                *static_cast<float*>(addr) = v.float32();
                 return {};
             case FieldKind::Bool:
-                if (!v.is_boolean()) return bad("true or false");
-                *static_cast<bool*>(addr) = v.get<bool>();
+                if (!v.isBoolean()) return bad("true or false");
+                *static_cast<bool*>(addr) = v.boolean();
                 return {};
             case FieldKind::Text:
-                if (!v.is_string()) return bad("a text");
-                *static_cast<std::string*>(addr) = v.get<std::string>();
+                if (!v.isString()) return bad("a text");
+                static_cast<std::string*>(addr)->assign(v.str());
                 return {};
             case FieldKind::Vec3: {
                 Vec3 p;
@@ -200,34 +316,43 @@ private:
             case FieldKind::Color: return color(v, *static_cast<Color*>(addr), path, field);
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
-            case FieldKind::Binding:
-                if (t.kind != FieldKind::Binding && !v.is_null() && !v.is_string() && !v.is_object())
+            case FieldKind::Binding: {
+                if (t.kind != FieldKind::Binding && !v.isNull() && !v.isString() && !v.isObject())
                     return bad("a path, null or {\"template\": name}");
-                if (t.kind == FieldKind::Binding && !v.is_object())
+                if (t.kind == FieldKind::Binding && !v.isObject())
                     return bad("{\"target\": path, \"call\": \"Type.Handler\", \"arg\": value}");
-                refs_.push_back({addr, &t, &v, path + ": " + field, owner});
+                std::string where;
+                where.reserve(path.size() + 32);
+                where += path;
+                where += ": ";
+                field.append(where);
+                refs_.push_back({addr, &t, v, std::move(where), owner});
                 return {};
+            }
             case FieldKind::Asset: {
-                if (!v.is_null() && !v.is_string()) return bad("an asset's name or null");
+                if (!v.isNull() && !v.isString()) return bad("an asset's name or null");
                 std::string error;
-                if (!t.setAsset(addr, v.is_null() ? "null" : v.get<std::string>(), error))
-                    return err(path, field + ": " + error);
+                if (!t.setAsset(addr, v.isNull() ? std::string("null") : std::string(v.str()), error))
+                    return err(path, field.str() + ": " + error);
                 return {};
             }
             case FieldKind::List: {
-                if (!v.is_array()) return bad("a list");
+                if (!v.isArray()) return bad("a list");
                 t.listResize(addr, v.size());
-                for (std::size_t i = 0; i < v.size(); ++i)
-                    if (auto r = value(*t.element, t.listAt(addr, i), v[i], path, field + "[" + std::to_string(i) + "]", owner); !r)
-                        return r;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    const FieldName element{&field, {}, i};
+                    if (auto r = value(*t.element, t.listAt(addr, i), v[i], path, element, owner); !r) return r;
+                }
                 return {};
             }
             case FieldKind::Record: {
-                if (!v.is_object()) return bad("a record (JSON object)");
-                for (auto& [key, fv] : v.items()) {
+                if (!v.isObject()) return bad("a record (JSON object)");
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    std::string_view key = v.keyAt(i);
                     const FieldInfo* f = t.record->findField(key);
-                    if (!f) return err(path, field + "." + key + ": no such field in the record");
-                    if (auto r = value(*f->type, f->address(addr), fv, path, field + "." + key, owner); !r) return r;
+                    const FieldName member{&field, key};
+                    if (!f) return err(path, member.str() + ": no such field in the record");
+                    if (auto r = value(*f->type, f->address(addr), v[i], path, member, owner); !r) return r;
                 }
                 return {};
             }
@@ -235,19 +360,25 @@ private:
         return bad("a value");
     }
 
-    Result<void> color(const json& v, Color& out, const std::string& path, const std::string& field) {
-        if (v.is_string()) {
-            std::string s = v.get<std::string>();
+    static unsigned hexDigit(char c) {
+        if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+        if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+        return static_cast<unsigned>(c - 'A' + 10);
+    }
+
+    Result<void> color(const JsonValue& v, Color& out, const std::string& path, const FieldName& field) {
+        if (v.isString()) {
+            std::string_view s = v.str();
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
                 unsigned bytes[4] = {0, 0, 0, 255};
                 bool okHex = true;
                 for (std::size_t i = 0; i + 1 < s.size() / 2 + 1 && okHex; ++i) {
                     std::size_t at = 1 + 2 * i;
                     if (at + 2 > s.size()) break;
-                    // Two hex digits exactly: stoul alone would also take signs and spaces.
+                    // Two hex digits exactly: nothing else (signs, spaces) passes.
                     okHex = std::isxdigit(static_cast<unsigned char>(s[at])) &&
                             std::isxdigit(static_cast<unsigned char>(s[at + 1]));
-                    if (okHex) bytes[i] = static_cast<unsigned>(std::stoul(s.substr(at, 2), nullptr, 16));
+                    if (okHex) bytes[i] = hexDigit(s[at]) * 16 + hexDigit(s[at + 1]);
                 }
                 if (okHex) {
                     out = Color::fromBytes(static_cast<int>(bytes[0]), static_cast<int>(bytes[1]),
@@ -255,41 +386,42 @@ private:
                     return {};
                 }
             }
-            return err(path, field + ": a colour text must be #rrggbb or #rrggbbaa");
+            return err(path, field.str() + ": a colour text must be #rrggbb or #rrggbbaa");
         }
-        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        if (v.isArray() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {1, 1, 1, 1};
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) return err(path, field + ": colour channels must be numbers 0..1");
-                c[i] = v[i].get<float>();
+                JsonValue x = v[i];
+                if (!x.isNumber()) return err(path, field.str() + ": colour channels must be numbers 0..1");
+                c[i] = x.float32();
             }
             out = {c[0], c[1], c[2], c[3]};
             return {};
         }
-        return err(path, field + ": expected [r, g, b(, a)] or \"#rrggbb\"");
+        return err(path, field.str() + ": expected [r, g, b(, a)] or \"#rrggbb\"");
     }
 
-    Result<EngineObject*> target(const json& v, const std::string& where) {
-        if (v.is_null()) return static_cast<EngineObject*>(nullptr);
-        if (v.is_string()) {
-            auto it = paths_.find(v.get<std::string>());
-            if (it == paths_.end()) return fail(label_ + ": " + where + ": no object at \"" + v.get<std::string>() + "\"");
+    Result<EngineObject*> target(const JsonValue& v, const std::string& where) {
+        if (v.isNull()) return static_cast<EngineObject*>(nullptr);
+        if (v.isString()) {
+            auto it = paths_.find(v.str());
+            if (it == paths_.end()) return fail(label_ + ": " + where + ": no object at \"" + v.str() + "\"");
             return static_cast<EngineObject*>(it->second);
         }
-        if (v.is_object()) {
-            if (auto t = v.find("template"); t != v.end() && t->is_string()) {
-                Result<GameObject*> tr = engine_.templates().get(t->get<std::string>());
+        if (v.isObject()) {
+            if (JsonValue t = v.find("template"); t.valid() && t.isString()) {
+                Result<GameObject*> tr = engine_.templates().get(std::string(t.str()));
                 if (!tr) return fail(label_ + ": " + where + ": " + tr.error());
                 return static_cast<EngineObject*>(tr.value());
             }
-            if (auto p = v.find("path"); p != v.end()) return target(*p, where);
+            if (JsonValue p = v.find("path"); p.valid()) return target(p, where);
         }
         return fail(label_ + ": " + where + ": expected a path, null or {\"template\": name}");
     }
 
     Result<void> resolve() {
         for (PendingRef& r : refs_) {
-            const json& v = *r.value;
+            const JsonValue& v = r.value;
             if (r.type->kind == FieldKind::Binding) {
                 if (auto res = binding(r); !res) return res;
                 continue;
@@ -302,10 +434,10 @@ private:
                 continue;
             }
             auto* g = static_cast<GameObject*>(obj);
-            const ComponentType* want = TypeRegistry::instance().find(r.type->component);
-            std::string named;
-            if (v.is_object())
-                if (auto c = v.find("component"); c != v.end() && c->is_string()) named = c->get<std::string>();
+            const ComponentType* want = componentType(r.type->component);
+            std::string_view named;
+            if (v.isObject())
+                if (JsonValue c = v.find("component"); c.valid() && c.isString()) named = c.str();
             if (!named.empty()) {
                 want = TypeRegistry::instance().find(named);
                 if (!want) return fail(label_ + ": " + r.where + ": unknown component type \"" + named + "\"");
@@ -323,51 +455,69 @@ private:
         return {};
     }
 
+    /// A registered type by name, each name looked up once per load (the names are the
+    /// document's, which outlives the load).
+    const ComponentType* componentType(std::string_view name) {
+        auto [it, added] = typesByName_.try_emplace(name, nullptr);
+        if (added) it->second = TypeRegistry::instance().find(name);
+        return it->second;
+    }
+
+    /// The registered type of a component reference's C++ type, looked up once per load.
+    const ComponentType* componentType(std::type_index t) {
+        if (t == lastCpp_) return lastType_;
+        lastCpp_ = t;
+        lastType_ = TypeRegistry::instance().find(t);
+        return lastType_;
+    }
+
     Result<void> binding(PendingRef& r) {
-        const json& v = *r.value;
+        const JsonValue& v = r.value;
         auto& b = *static_cast<HandlerBinding*>(r.address);
-        for (auto& [k, x] : v.items())
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string_view k = v.keyAt(i);
             if (k != "target" && k != "call" && k != "arg")
                 return fail(label_ + ": " + r.where + ": unknown key \"" + k + "\" in a handler binding");
+        }
         GameObject* tgt = r.owner;
-        if (auto t = v.find("target"); t != v.end()) {
-            Result<EngineObject*> res = target(*t, r.where + ".target");
+        if (JsonValue t = v.find("target"); t.valid()) {
+            Result<EngineObject*> res = target(t, r.where + ".target");
             if (!res) return fail(res.error());
             tgt = static_cast<GameObject*>(res.value());
         }
-        auto call = v.find("call");
-        if (call == v.end() || !call->is_string())
+        JsonValue call = v.find("call");
+        if (!call.valid() || !call.isString())
             return fail(label_ + ": " + r.where + ".call: \"Type.Handler\" is required");
-        std::string c = call->get<std::string>();
+        std::string_view c = call.str();
         std::size_t dot = c.find('.');
-        if (dot == std::string::npos) return fail(label_ + ": " + r.where + ".call: \"" + c + "\" is not Type.Handler");
-        std::string typeName = c.substr(0, dot), handler = c.substr(dot + 1);
+        if (dot == std::string_view::npos)
+            return fail(label_ + ": " + r.where + ".call: \"" + c + "\" is not Type.Handler");
+        std::string_view typeName = c.substr(0, dot), handler = c.substr(dot + 1);
         const ComponentType* type = TypeRegistry::instance().find(typeName);
         if (!type) return fail(label_ + ": " + r.where + ".call: unknown component type \"" + typeName + "\"");
         const HandlerInfo* h = type->findHandler(handler);
         if (!h) return fail(label_ + ": " + r.where + ".call: no handler \"" + handler + "\" on " + typeName);
         // Without "arg" the widget passes its own value (a slider's, a toggle's) when it has one.
         HandlerArg arg;
-        auto a = v.find("arg");
-        if (a != v.end()) {
+        if (JsonValue a = v.find("arg"); a.valid()) {
             bool okArg = true;
             switch (h->arg) {
                 case ArgKind::None: okArg = false; break;
                 case ArgKind::Int:
-                    okArg = a->is_number_integer();
-                    if (okArg) arg = a->get<int>();
+                    okArg = a.isInteger();
+                    if (okArg) arg = static_cast<int>(a.int64());
                     break;
                 case ArgKind::Float:
-                    okArg = a->is_number();
-                    if (okArg) arg = a->get<float>();
+                    okArg = a.isNumber();
+                    if (okArg) arg = a.float32();
                     break;
                 case ArgKind::Bool:
-                    okArg = a->is_boolean();
-                    if (okArg) arg = a->get<bool>();
+                    okArg = a.isBoolean();
+                    if (okArg) arg = a.boolean();
                     break;
                 case ArgKind::Text:
-                    okArg = a->is_string();
-                    if (okArg) arg = a->get<std::string>();
+                    okArg = a.isString();
+                    if (okArg) arg = std::string(a.str());
                     break;
             }
             if (!okArg)
@@ -376,25 +526,102 @@ private:
         if (tgt && !tgt->getComponent(*type))
             return fail(label_ + ": " + r.where + ".target: \"" + tgt->path() + "\" has no " + typeName);
         b.target = tgt;
-        b.typeName = typeName;
-        b.handler = handler;
-        b.arg = arg;
+        b.typeName.assign(typeName);
+        b.handler.assign(handler);
+        b.arg = std::move(arg);
         return {};
     }
 
     Engine& engine_;
-    std::string label_;
+    const std::string& label_;
     ObjectTree tree_;
-    std::unordered_map<std::string, GameObject*> paths_;
+    std::unordered_map<std::string, GameObject*, TextHash, std::equal_to<>> paths_;
     std::vector<PendingRef> refs_;
+    std::unordered_map<std::string_view, const ComponentType*> typesByName_;
+    std::type_index lastCpp_ = typeid(void);
+    const ComponentType* lastType_ = nullptr;
 };
 
+// ---- files ------------------------------------------------------------------------------------
+
+/// The whole file, or "PATH: cannot be read" when it does not open. A file that opens but will
+/// not read (a folder) reads as empty, and is then refused as JSON.
 Result<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(path + ": cannot be read");
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+/// Parsed files by path, the most recent first. An entry serves a load only when the file's
+/// bytes are exactly the ones it was parsed from (compared in full), so an edited file is always
+/// read again, whatever its size or time stamp say.
+class DocumentCache {
+public:
+    static DocumentCache& instance() {
+        static DocumentCache c;
+        return c;
+    }
+
+    Result<SceneDocumentRef> get(const std::string& path, std::string text) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->path != path) continue;
+            if (it->doc->json.text() == text) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return entries_.front().doc;
+            }
+            bytes_ -= it->bytes;
+            entries_.erase(it);  // the file changed: its old parse goes
+            break;
+        }
+        Result<SceneDocumentRef> doc = SceneLoader::parseDocument(std::move(text), path);
+        if (!doc) return doc;
+        std::size_t bytes = doc.value()->json.memoryUse();
+        if (bytes <= kMaxBytes) {
+            entries_.push_front({path, doc.value(), bytes});
+            bytes_ += bytes;
+            while (bytes_ > kMaxBytes || entries_.size() > kMaxEntries) {
+                bytes_ -= entries_.back().bytes;
+                entries_.pop_back();
+            }
+        }
+        return doc;
+    }
+    void clear() {
+        entries_.clear();
+        bytes_ = 0;
+    }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    // The menu and a few levels and templates; a phone keeps a few MB for them.
+    static constexpr std::size_t kMaxEntries = 8;
+    static constexpr std::size_t kMaxBytes = 24u << 20;
+    struct Entry {
+        std::string path;
+        SceneDocumentRef doc;
+        std::size_t bytes;
+    };
+    std::list<Entry> entries_;
+    std::size_t bytes_ = 0;
+};
+
+Result<ObjectTree> loadFile(Engine& engine, const std::string& path, const std::string& notFound) {
+    Result<std::string> text = readFile(path);
+    if (!text) return fail(notFound + " (" + text.error() + ")");
+    Result<SceneDocumentRef> doc = DocumentCache::instance().get(path, std::move(text.value()));
+    if (!doc) return fail(doc.error());
+    return SceneLoader::build(engine, *doc.value(), path);
 }
 
 }  // namespace
@@ -413,30 +640,35 @@ std::string SceneLoader::templatePath(const std::string& dir, const std::string&
     return dir + "/templates/" + name + ".json";
 }
 
+Result<SceneDocumentRef> SceneLoader::parseDocument(std::string text, const std::string& label) {
+    Result<JsonDoc> json = JsonDoc::parse(std::move(text));
+    if (!json) return fail(label + ": not valid JSON: " + json.error());
+    auto doc = std::make_shared<SceneDocument>();
+    doc->json = std::move(json.value());
+    return SceneDocumentRef(std::move(doc));
+}
+
+Result<ObjectTree> SceneLoader::build(Engine& engine, const SceneDocument& doc, const std::string& label) {
+    return Builder(engine, label).build(doc.json.root());
+}
+
 Result<ObjectTree> SceneLoader::parse(Engine& engine, const std::string& text, const std::string& label) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return fail(label + ": not valid JSON: " + e.what());
-    }
-    return Builder(engine, label).build(doc);
+    Result<SceneDocumentRef> doc = parseDocument(text, label);
+    if (!doc) return fail(doc.error());
+    return build(engine, *doc.value(), label);
 }
 
 Result<ObjectTree> SceneLoader::loadScene(Engine& engine, const std::string& name) {
     if (!isSafeName(name)) return fail("\"" + name + "\" is not a scene name");
-    std::string path = scenePath(engine.assetDir(), name);
-    Result<std::string> text = readFile(path);
-    if (!text) return fail("no scene \"" + name + "\" (" + text.error() + ")");
-    return parse(engine, text.value(), path);
+    return loadFile(engine, scenePath(engine.assetDir(), name), "no scene \"" + name + "\"");
 }
 
 Result<ObjectTree> SceneLoader::loadTemplate(Engine& engine, const std::string& name) {
     if (!isSafeName(name)) return fail("\"" + name + "\" is not a template name");
-    std::string path = templatePath(engine.assetDir(), name);
-    Result<std::string> text = readFile(path);
-    if (!text) return fail("no template \"" + name + "\" (" + text.error() + ")");
-    return parse(engine, text.value(), path);
+    return loadFile(engine, templatePath(engine.assetDir(), name), "no template \"" + name + "\"");
 }
+
+void SceneLoader::clearCache() { DocumentCache::instance().clear(); }
+std::size_t SceneLoader::cachedDocuments() { return DocumentCache::instance().size(); }
 
 }  // namespace kd

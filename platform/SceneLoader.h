@@ -18,6 +18,7 @@
 //
 // Errors name the file, the object path and the field; nothing is half-built on failure.
 
+#include <memory>
 #include <string>
 
 #include "platform/Result.h"
@@ -26,6 +27,9 @@
 namespace kd {
 
 class Engine;
+/// The parsed text of a scene or template file; objects can be built from it any number of times.
+class SceneDocument;
+using SceneDocumentRef = std::shared_ptr<const SceneDocument>;
 
 class SceneLoader {
 public:
@@ -40,6 +44,16 @@ public:
     /// Builds objects from the text of a file; `label` names it in messages.
     [[nodiscard]] static Result<ObjectTree> parse(Engine& engine, const std::string& text,
                                                   const std::string& label);
+    /// The two halves of `parse`: reading the JSON text, and building objects from it.
+    [[nodiscard]] static Result<SceneDocumentRef> parseDocument(std::string text, const std::string& label);
+    [[nodiscard]] static Result<ObjectTree> build(Engine& engine, const SceneDocument& doc,
+                                                  const std::string& label);
+
+    /// loadScene and loadTemplate keep the parsed text of the files they read, so loading the
+    /// same file again (the menu, after each level) skips the parse. A kept parse serves only a
+    /// file whose bytes are unchanged. At most a few files, the latest used, are kept.
+    static void clearCache();
+    static std::size_t cachedDocuments();
 };
 
 }  // namespace kd

@@ -368,7 +368,7 @@ std::map<std::string, ScriptCommand>& addedCommands() {
 /// Commands that services provide later; the runner checks their words.
 bool isServiceCommand(const std::string& name) {
     return name == "net" || name == "ad" || name == "screenshot" || name == "expect link" ||
-           name == "expect pixel";
+           name == "expect pixel" || name == "expect quit";
 }
 
 const char* const kBuiltinCommands[] = {
@@ -510,7 +510,8 @@ public:
     /// checks.
     static std::string key(const Line& l) {
         if (l.tokens.size() >= 2 && l.tokens[0].text == "expect" && !l.tokens[1].quoted &&
-            (l.tokens[1].text == "link" || l.tokens[1].text == "pixel"))
+            (l.tokens[1].text == "link" || l.tokens[1].text == "pixel" ||
+             l.tokens[1].text == "quit"))
             return "expect " + l.tokens[1].text;
         return l.tokens[0].text;
     }
@@ -602,6 +603,9 @@ public:
                               quote(t[i].text));
             if (t.size() == 8 && (!parseFloat(t[7].text, f) || f < 0))
                 malformed("expect pixel: the tolerance is a number 0 or more (bytes)");
+        } else if (cmd == "expect quit") {
+            if (t.size() != 3 || (t[2].text != "true" && t[2].text != "false"))
+                malformed("expect quit takes true or false");
         } else if (cmd == "screenshot") {
             args(1, 1);
             const std::string& f = t[1].text;

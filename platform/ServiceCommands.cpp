@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/Engine.h"
 #include "platform/LinkOpener.h"
 #include "platform/Reachability.h"
 #include "platform/RewardedVideo.h"
@@ -46,6 +47,15 @@ void installServiceCommands() {
         else
             return ScriptOutcome::error("ad takes complete, abort or none, not " + quoted(how));
         return ScriptOutcome::success();
+    });
+
+    // The game asked to end (the menu's Quit); a script run records it and plays on.
+    ScriptRunner::addCommand("expect quit", [](ScriptCommandContext& c) {
+        bool want = c.args.at(0).text == "true";
+        bool got = c.engine.quitRequested();
+        if (want == got) return ScriptOutcome::success();
+        return ScriptOutcome::failed(std::string("expected quit ") + (want ? "true" : "false") + ", got " +
+                                     (got ? "true" : "false"));
     });
 
     ScriptRunner::addCommand("expect link", [](ScriptCommandContext& c) {

@@ -57,25 +57,25 @@ const char* argKindName(ArgKind k) {
     return "?";
 }
 
-const FieldInfo* RecordType::findField(const std::string& n) const {
+const FieldInfo* RecordType::findField(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;
 }
 
-const FieldInfo* ComponentType::findField(const std::string& n) const {
+const FieldInfo* ComponentType::findField(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;
 }
 
-const HandlerInfo* ComponentType::findHandler(const std::string& n) const {
+const HandlerInfo* ComponentType::findHandler(std::string_view n) const {
     for (auto& h : handlers)
         if (h.name == n) return &h;
     return nullptr;
 }
 
-const StaticInfo* ComponentType::findStatic(const std::string& n) const {
+const StaticInfo* ComponentType::findStatic(std::string_view n) const {
     for (auto& s : statics)
         if (s.name == n) return &s;
     return nullptr;
@@ -86,7 +86,7 @@ TypeRegistry& TypeRegistry::instance() {
     return r;
 }
 
-const ComponentType* TypeRegistry::find(const std::string& name) const {
+const ComponentType* TypeRegistry::find(std::string_view name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : it->second.get();
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <variant>
@@ -73,7 +74,7 @@ struct FieldInfo {
 struct RecordType {
     std::string name;
     std::vector<FieldInfo> fields;
-    const FieldInfo* findField(const std::string& n) const;
+    const FieldInfo* findField(std::string_view n) const;
 };
 
 /// The argument of a handler bound in data or called from a script.
@@ -119,9 +120,9 @@ public:
     std::vector<StaticInfo> statics;
     uint8_t hooks = kHookAll;  ///< HookBits the type overrides
 
-    const FieldInfo* findField(const std::string& n) const;
-    const HandlerInfo* findHandler(const std::string& n) const;
-    const StaticInfo* findStatic(const std::string& n) const;
+    const FieldInfo* findField(std::string_view n) const;
+    const HandlerInfo* findHandler(std::string_view n) const;
+    const StaticInfo* findStatic(std::string_view n) const;
 };
 
 class TypeRegistry {
@@ -131,14 +132,14 @@ public:
     template <class T>
     ComponentType& addComponent(const std::string& name);
 
-    const ComponentType* find(const std::string& name) const;
+    const ComponentType* find(std::string_view name) const;
     const ComponentType* find(std::type_index t) const;
     /// Types registered only for their statics (classes that are not components).
     ComponentType& addStaticHolder(const std::string& name);
-    const std::map<std::string, std::unique_ptr<ComponentType>>& all() const { return types_; }
+    const std::map<std::string, std::unique_ptr<ComponentType>, std::less<>>& all() const { return types_; }
 
 private:
-    std::map<std::string, std::unique_ptr<ComponentType>> types_;
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
     std::map<std::type_index, ComponentType*> byCpp_;
 };
 

@@ -21,7 +21,7 @@ void HeadlessLoop::runPaced(double dt, const std::function<bool()>& stop) {
     const auto beat =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
     auto next = Clock::now();
-    while (!stop()) {
+    while (!stop() && !engine_.quitRequested()) {
         runFrame(dt);
         next += beat;
         auto now = Clock::now();

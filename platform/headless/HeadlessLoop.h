@@ -19,8 +19,8 @@ public:
     /// `count` frames of `dt` seconds each, back to back.
     void runFrames(uint64_t count, double dt);
     /// Frames of `dt` seconds, each started on the real-time clock's beat, until `stop` returns
-    /// true (checked before every frame). A loop that falls behind by more than a few frames
-    /// skips ahead instead of running a burst to catch up.
+    /// true or the game asks to quit (checked before every frame). A loop that falls behind by
+    /// more than a few frames skips ahead instead of running a burst to catch up.
     void runPaced(double dt, const std::function<bool()>& stop);
 
     uint64_t framesRun() const { return frames_; }

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "platform/render/PartCatalog.h"
+#include "platform/render/PartTextures.h"
+
 namespace kd {
 
 namespace {
@@ -13,10 +16,10 @@ struct Family {
 
 // Categories and their item counts, in the catalogue's order: mesh parts, then textures.
 const Family kFamilies[] = {
-    {"jant", 47},   {"egzoz", 47},    {"spoyler", 32}, {"ton", 12},   {"tarka", 15},
-    {"tyan", 10},   {"roof", 13},     {"guard", 22},   {"anten", 13}, {"decal", 22},
-    {"hood", 22},   {"detail", 61},   {"detailon", 61}, {"flag", 14}, {"driver", 12},
-    {"cover", 54},  {"camurlukL", 54},
+    {"jant", 47},  {"egzoz", 47},     {"spoyler", 32},  {"ton", 12},   {"tarka", 15},
+    {"tyan", 10},  {"roof", 13},      {"guard", 22},    {"anten", 13}, {"decal", 22},
+    {"hood", 22},  {"detail", 61},    {"detailon", 61}, {"flag", 14},  {"driver", 12},
+    {"cover", 54}, {"camurlukL", 54},
 };
 
 }  // namespace
@@ -38,16 +41,10 @@ int CarParts::count(const std::string& category) {
 
 std::vector<PartPiece> CarParts::pieces(const std::string& category, int index) {
     if (index < 0 || index >= count(category)) return {};
-    auto one = [](std::string mesh, std::string material) {
-        return std::vector<PartPiece>{PartPiece{std::move(mesh), std::move(material), {}, {}}};
-    };
-    if (category == "jant") return one("rim_" + std::to_string(index % 8), "rim");
-    if (category == "spoyler") return one("spoiler_" + std::to_string(index % 4), "mat");
-    if (category == "ton") return one("bumper_front_" + std::to_string(index % 3), "mat");
-    if (category == "tarka") return one("bumper_rear_" + std::to_string(index % 3), "mat");
-    if (category == "roof") return one("roof_" + std::to_string(index % 3), "mat");
-    if (category == "driver") return one("driver_" + std::to_string(index % 3), "driver");
-    return {};
+    std::vector<PartPiece> out;
+    for (partcatalog::PieceDef& p : partcatalog::pieces(category, index))
+        out.push_back(PartPiece{std::move(p.mesh), std::move(p.material), {}, {}});
+    return out;
 }
 
 std::string CarParts::textureName(const std::string& category, int index) {
@@ -59,7 +56,11 @@ std::string CarParts::textureName(const std::string& category, int index) {
 
 std::string CarParts::itemName(const std::string& category, int index) {
     if (index < 0 || index >= count(category)) return {};
-    return category + " " + std::to_string(index);
+    if (category == "cover" || category == "camurlukL") {
+        if (index == 0) return category == "cover" ? "No wrap" : "No mud flaps";
+        return partTextureName(category, index);
+    }
+    return partcatalog::name(category, index);
 }
 
 }  // namespace kd

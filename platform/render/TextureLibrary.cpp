@@ -50,6 +50,11 @@ struct Library {
     std::mutex mutex;
     std::map<std::string, TextureLibrary::Generator> generators;
     std::map<std::string, TextureRef> made;
+    struct Family {
+        TextureLibrary::FamilyTest knows;
+        TextureLibrary::FamilyGenerator make;
+    };
+    std::map<std::string, Family> families;  // by prefix
 
     Library() {
         generators["white"] = [] { return make("white", 4, 4, [](float, float, float*) {}); };
@@ -144,11 +149,33 @@ Library& lib() {
     return l;
 }
 
+// The family whose prefix `name` starts with and that knows it (called with the lock held; the
+// test itself runs unlocked, so it may use other engine tables).
+const Library::Family* familyOf(const std::string& name, std::unique_lock<std::mutex>& lock) {
+    for (auto& [prefix, f] : lib().families) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        Library::Family copy = f;
+        lock.unlock();
+        bool known = copy.knows && copy.knows(name);
+        lock.lock();
+        if (!known) return nullptr;
+        auto again = lib().families.find(prefix);
+        return again == lib().families.end() ? nullptr : &again->second;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void TextureLibrary::registerGenerator(const std::string& name, Generator makeFn) {
     std::lock_guard<std::mutex> lock(lib().mutex);
     lib().generators[name] = std::move(makeFn);
+}
+
+void TextureLibrary::registerFamily(const std::string& prefix, FamilyTest knows, FamilyGenerator makeFn) {
+    if (prefix.empty()) return;
+    std::lock_guard<std::mutex> lock(lib().mutex);
+    lib().families[prefix] = Library::Family{std::move(knows), std::move(makeFn)};
 }
 
 void TextureLibrary::add(const std::string& name, TextureRef texture) {
@@ -159,8 +186,9 @@ void TextureLibrary::add(const std::string& name, TextureRef texture) {
 
 TextureRef TextureLibrary::get(const std::string& name) {
     Generator gen;
+    FamilyGenerator familyGen;
     {
-        std::lock_guard<std::mutex> lock(lib().mutex);
+        std::unique_lock<std::mutex> lock(lib().mutex);
         auto it = lib().made.find(name);
         if (it != lib().made.end()) return it->second;
         if (isRenderTargetName(name)) {
@@ -170,11 +198,16 @@ TextureRef TextureLibrary::get(const std::string& name) {
             return t;
         }
         auto g = lib().generators.find(name);
-        if (g == lib().generators.end()) return nullptr;
-        gen = g->second;
+        if (g != lib().generators.end()) {
+            gen = g->second;
+        } else if (const Library::Family* f = familyOf(name, lock)) {
+            familyGen = f->make;
+        } else {
+            return nullptr;
+        }
     }
     // Generators may themselves ask the library for textures: run them unlocked.
-    TextureRef t = gen ? gen() : nullptr;
+    TextureRef t = gen ? gen() : familyGen ? familyGen(name) : nullptr;
     if (!t) return nullptr;
     t->name = name;
     std::lock_guard<std::mutex> lock(lib().mutex);
@@ -183,8 +216,9 @@ TextureRef TextureLibrary::get(const std::string& name) {
 }
 
 bool TextureLibrary::has(const std::string& name) {
-    std::lock_guard<std::mutex> lock(lib().mutex);
-    return isRenderTargetName(name) || lib().made.count(name) || lib().generators.count(name);
+    std::unique_lock<std::mutex> lock(lib().mutex);
+    if (isRenderTargetName(name) || lib().made.count(name) || lib().generators.count(name)) return true;
+    return familyOf(name, lock) != nullptr;
 }
 
 std::vector<std::string> TextureLibrary::names() {

@@ -30,6 +30,7 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlUtil.h"
+#include "platform/window/ThumbnailRenderer.h"
 #if __has_include("platform/Font.h")
 #include "platform/Font.h"
 #define KD_HAVE_FONT 1
@@ -560,8 +561,18 @@ struct FrameLights {
     std::vector<Light*> local;
 };
 
-void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targetW, int targetH) {
-    const RenderSettings& rs = RenderSettings::effective();
+// A picture drawn by code rather than of the scene (part thumbnails): its own meshes, its own
+// key light and ambient, no fog and none of the scene's lights.
+struct Studio {
+    const std::vector<StudioPiece>* pieces = nullptr;
+    RenderSettings settings;  // ambient; fog off
+    Vec3 keyDirection;
+    Vec3 keyColor;
+};
+
+void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targetW, int targetH,
+                const Studio* studio = nullptr) {
+    const RenderSettings& rs = studio ? studio->settings : RenderSettings::effective();
     int vx = static_cast<int>(std::lround(cam.rect.x * static_cast<float>(targetW)));
     int vy = static_cast<int>(std::lround(cam.rect.y * static_cast<float>(targetH)));
     int vw = static_cast<int>(std::lround(cam.rect.width * static_cast<float>(targetW)));
@@ -605,7 +616,10 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
 
     // Lights: the sun, then the local lights nearest the camera that reach its view.
     FrameLights lights;
-    if (Light* sun = RenderSettings::findSun(); sun && cam.drawsLayer(sun->gameObject().layer())) {
+    if (studio) {
+        lights.sunDir = studio->keyDirection;
+        lights.sunColor = studio->keyColor;
+    } else if (Light* sun = RenderSettings::findSun(); sun && cam.drawsLayer(sun->gameObject().layer())) {
         lights.sunDir = -sun->transform().forward();
         lights.sunColor = sun->radiance();
     }
@@ -641,6 +655,18 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         for (const MaterialRef& m : mats) {
             if (!m && mats.size() > 1) continue;
             DrawItem item{gpu, m.get(), model, dist, order++, c, radius, (c - camPos).length() < radius};
+            (m && m->transparent() ? blended : opaque).push_back(item);
+        }
+    }
+    if (studio && studio->pieces) {
+        for (const StudioPiece& piece : *studio->pieces) {
+            GpuMesh* gpu = gpuMesh(s, piece.mesh);
+            if (!gpu || gpu->indexCount == 0) continue;
+            Vec3 c = piece.model.transformPoint(gpu->center);
+            float radius = gpu->radius * maxScale(piece.model);
+            float dist = Vec3::dot(c - camPos, camFwd);
+            const Material* m = piece.material.get();
+            DrawItem item{gpu, m, piece.model, dist, 0, c, radius, false};
             (m && m->transparent() ? blended : opaque).push_back(item);
         }
     }
@@ -1044,6 +1070,7 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
 }
 
 void SceneRenderer::shutdown() {
+    ThumbnailRenderer::shutdown();  // its pictures live in GL textures that go with the context
     auto& sp = state();
     if (!sp) return;
     State& s = *sp;
@@ -1060,6 +1087,37 @@ void SceneRenderer::shutdown() {
         if (p.id) glDeleteProgram(p.id);
     if (s.quad.id) glDeleteProgram(s.quad.id);
     sp.reset();
+}
+
+void SceneRenderer::renderStudio(Camera& camera, const std::vector<StudioPiece>& pieces, const StudioLight& light,
+                                 int width, int height) {
+    auto& sp = state();
+    if (!sp) {
+        sp = std::make_unique<State>();
+        if (!init(*sp)) {
+            Log::error("scene renderer: shaders failed; the 3D scene is not drawn");
+            sp->failed = true;
+        }
+    }
+    State& s = *sp;
+    if (s.failed || width <= 0 || height <= 0) return;
+    // The scene's statistics stay those of the last scene frame.
+    const SceneRenderStats kept = s.stats;
+    Studio studio;
+    studio.pieces = &pieces;
+    studio.settings.ambientLight = light.ambient;
+    studio.settings.fog = false;
+    studio.keyDirection = light.direction.length() > 1e-6f ? light.direction.normalized() : Vec3::up();
+    studio.keyColor = {light.color.r * light.intensity, light.color.g * light.intensity, light.color.b * light.intensity};
+    Gathered none;
+    Poses poses(1.0f);
+    drawCamera(s, camera, none, poses, width, height, &studio);
+    s.stats = kept;
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    gl::checkErrors("studio rendering");
 }
 
 SceneRenderStats SceneRenderer::lastStats() {

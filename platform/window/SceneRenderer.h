@@ -7,10 +7,32 @@
 // platform/window/*.cpp; needs a current GL context.
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 namespace kd {
 
+class Camera;
 class Scene;
+
+/// A mesh drawn by `renderStudio`, with its material (null: plain grey) and world matrix.
+struct StudioPiece {
+    MeshRef mesh;
+    MaterialRef material;
+    Mat4 model = Mat4::identity();
+};
+
+/// The one light of a studio picture.
+struct StudioLight {
+    Vec3 direction{0, 1, 0};  ///< towards the light, world
+    Color color{1, 1, 1, 1};
+    float intensity = 1;
+    Color ambient{0.35f, 0.36f, 0.4f, 1};
+};
 
 struct SceneRenderStats {
     int cameras = 0;        ///< cameras drawn last frame
@@ -25,6 +47,12 @@ public:
     /// Draws `scene` into the default framebuffer of `width` x `height` pixels (and the
     /// cameras' target textures). Without any camera it clears to a dark blue.
     static void render(Scene& scene, int width, int height);
+    /// Draws `pieces` seen by `camera` (its object need not be in a scene; its clear flags are
+    /// honoured, with the background's alpha kept at 1) into the bound framebuffer of `width` x
+    /// `height` pixels, with the scene's mesh drawing but only `light` and no fog. Leaves the
+    /// scene statistics alone. Used for pictures made by code (part thumbnails).
+    static void renderStudio(Camera& camera, const std::vector<StudioPiece>& pieces, const StudioLight& light,
+                             int width, int height);
     /// Frees every GL object (before the context goes away).
     static void shutdown();
     static SceneRenderStats lastStats();

@@ -25,6 +25,7 @@
 #include "platform/Toggle.h"
 #include "platform/UiSystem.h"
 #include "platform/window/GlTextures.h"
+#include "platform/window/ThumbnailRenderer.h"
 #include "platform/window/GlUtil.h"
 
 namespace kd {
@@ -438,7 +439,7 @@ void drawImage(const Image& img, const ItemState& s) {
 
 void drawRaw(const RawImage& raw, const ItemState& s) {
     Color c = stateColor(raw.color, s);
-    unsigned tex = raw.texture ? GlTextures::get(raw.texture) : 0;
+    unsigned tex = raw.texture ? ThumbnailRenderer::show(raw.texture) : 0;  // part thumbnails are drawn on first sight
     QuadSpec q;
     q.rect = s.rect;
     q.color = c;
@@ -706,6 +707,7 @@ void UiRenderer::render(int width, int height) {
     f.batches.clear();
     f.quads = 0;
     f.stats = {};
+    ThumbnailRenderer::beginFrame();
     if (width <= 0 || height <= 0 || !ensureGl()) return;
     f.width = width;
     f.height = height;

@@ -122,7 +122,7 @@ void WindowLoop::run(const std::function<bool()>& stop) {
     double last = nowSeconds();
     double lastActive = last;
     runStart_ = last;
-    while (open_ && !stop()) {
+    while (open_ && !stop() && !engine_.quitRequested()) {
         double now = nowSeconds();
         // Real frame time, but a stall (a window drag, a debugger) is not a leap in the game.
         double dt = std::clamp(now - last, 1.0 / 1000, 0.1);

@@ -148,14 +148,13 @@ TEST_F(ScriptBinaryTest, AScriptWhoseExpectationsHoldExitsZeroAndPrintsOnlyItsPr
         "expect scene menu\n"
         "set int money 250\n"
         "print int money\n"
-        "click Canvas/Play\n"
-        "frames 2\n"
+        "load sandbox_script\n"
         "expect scene sandbox_script\n"
         "print field ScriptProbe.label\n"
         "echo \"done \\\"ok\\\"\"\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "money = 250\nScriptProbe.label = probe\ndone \"ok\"\n");
-    EXPECT_NE(r.err.find("script: 8 commands, all expectations held"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("script: 7 commands, all expectations held"), std::string::npos) << r.err;
 }
 
 TEST_F(ScriptBinaryTest, AFailingExpectExitsOneAtThatLineAndRunsNoFurther) {

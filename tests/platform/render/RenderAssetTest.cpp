@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -249,19 +250,20 @@ TEST_F(RenderAssetTest, MaterialFilesAreReadOnceWithBadValuesWarnedAndDefaulted)
 
 TEST_F(RenderAssetTest, TexturesAreMadeOnFirstUseAndSharedByName) {
     TextureLibrary::clear();
-    int made = 0;
-    TextureLibrary::registerGenerator("cover_1", [&] {
-        ++made;
+    // The counter outlives this test: the generator stays registered for later ones.
+    auto made = std::make_shared<int>(0);
+    TextureLibrary::registerGenerator("test_tex_1", [made] {
+        ++*made;
         return Texture::solid(8, 4, 10, 20, 30);
     });
-    EXPECT_EQ(made, 0);
-    TextureRef a = TextureLibrary::get("cover_1");
-    TextureRef b = TextureLibrary::get("cover_1");
+    EXPECT_EQ(*made, 0);
+    TextureRef a = TextureLibrary::get("test_tex_1");
+    TextureRef b = TextureLibrary::get("test_tex_1");
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(a->name, "cover_1");
-    EXPECT_EQ(TextureLibrary::get("cover_2"), nullptr);
+    EXPECT_EQ(*made, 1);
+    EXPECT_EQ(a->name, "test_tex_1");
+    EXPECT_EQ(TextureLibrary::get("test_tex_2"), nullptr);
 
     // Render targets: any "rt_" name is an empty picture a camera fills.
     TextureRef rt = TextureLibrary::get("rt_mirror");

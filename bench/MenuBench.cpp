@@ -1,0 +1,93 @@
+// Start-up of the game's real menu scene (assets/scenes/menu.json): what a player waits for
+// each time the game opens or a level returns to the menu. Target: <= 50 ms on 2 cores.
+//
+//   MenuStartup/0   scene load plus the first frame (the Menu's start: look restore, language,
+//                   balance, every HandleLocks) on a fresh saved game
+//   MenuStartup/1   the same with every item bought and a selection in every category, so each
+//                   lock icon is hidden and every list shows a late item
+//   MenuStartOnly/1 the Menu's start alone on the loaded scene (look restore and lock icons),
+//                   with everything bought
+//
+// Run pinned to two cores: taskset -c 8,9 build-menu-rel/bench/kestrala_bench --benchmark_filter=Menu
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "garage/Menu.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SavedStore.h"
+
+namespace {
+
+using namespace kd;
+
+const char* const kPrefixes[] = {"j_", "c_", "w_", "e_", "s_", "to_", "ta_", "ty_", "r_", "g_", "t_", "d_",
+                                 "h_", "z_", "q_", "v_", "fg_", "cL_", "n_", "a_", "o_", "es_", "f_", "sis_"};
+const char* const kKeys[] = {"jant", "renk", "renkCam", "egzoz", "spoyler", "ton", "tarka", "tyan",
+                             "roof", "guard", "anten", "decal", "hood", "detail", "detailon", "cover",
+                             "flag", "camurlukL", "neon", "driver", "horn", "engine", "far", "sis"};
+
+void fillStore(bool everythingBought) {
+    installSavedStore(makeMemoryStore());
+    if (!everythingBought) return;
+    SavedStore& s = savedStore();
+    s.batch([&] {
+        for (const char* p : kPrefixes)
+            for (int i = 0; i < 61; ++i) s.setInt(std::string(p) + std::to_string(i), 1);
+        for (const char* k : kKeys) s.setInt(k, 9);
+        s.setInt("money", 5000000);
+    });
+}
+
+struct MenuEngine {
+    Engine engine;
+    MenuEngine() {
+        Log::setEcho(false);
+        engine.setAssetDir((std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
+    }
+    ~MenuEngine() { Log::setEcho(true); }
+    bool load(benchmark::State& state) {
+        Result<void> r = engine.loadNow("menu");
+        if (!r) {
+            state.SkipWithError(("menu scene: " + r.error()).c_str());
+            return false;
+        }
+        engine.frame(1.0 / 60);
+        if (!Menu::instance) {
+            state.SkipWithError("the menu scene has no Menu yet");
+            return false;
+        }
+        return true;
+    }
+};
+
+void MenuStartup(benchmark::State& state) {
+    MenuEngine m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillStore(state.range(0) != 0);
+        state.ResumeTiming();
+        if (!m.load(state)) break;
+    }
+}
+BENCHMARK(MenuStartup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void MenuStartOnly(benchmark::State& state) {
+    MenuEngine m;
+    fillStore(state.range(0) != 0);
+    if (!m.load(state)) return;
+    Menu* menu = Menu::instance;
+    for (auto _ : state) {
+        menu->start();
+        // A frame lets the control selector's new slide replace the last one, as in play.
+        state.PauseTiming();
+        m.engine.frame(1.0 / 60);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MenuStartOnly)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

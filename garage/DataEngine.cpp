@@ -1,0 +1,5 @@
+#include "garage/DataEngine.h"
+
+#include "platform/TypeRegistry.h"
+
+KD_COMPONENT(DataEngine) { t.field("engines", &DataEngine::engines); }

@@ -1,0 +1,32 @@
+#include "garage/PriceTag.h"
+
+#include "platform/GameObject.h"
+#include "platform/Localization.h"
+#include "platform/NumberFormat.h"
+#include "platform/TypeRegistry.h"
+
+std::string PriceTag::label(int price) {
+    if (price == 0) return kd::Localization::get("free");
+    return kd::NumberFormat::formatN0(price);
+}
+
+void PriceTag::refresh() {
+    kd::Text* t = text ? text.get() : gameObject().getComponent<kd::Text>();
+    shownPrice_ = price;
+    shownLanguage_ = kd::Localization::version();
+    shown_ = true;
+    if (t) t->text = label(price);
+}
+
+void PriceTag::onEnable() { refresh(); }
+
+void PriceTag::lateUpdate() {
+    // Only the word for free depends on the language.
+    if (!shown_ || price != shownPrice_ || (price == 0 && kd::Localization::version() != shownLanguage_))
+        refresh();
+}
+
+KD_COMPONENT(PriceTag) {
+    t.field("price", &PriceTag::price);
+    t.field("text", &PriceTag::text);
+}

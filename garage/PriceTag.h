@@ -1,0 +1,31 @@
+#pragma once
+// An item button's price: `price` in the "N0" format of the device's culture (digit groups, no
+// decimals), or the current language's word for free when the price is 0. Written into `text`,
+// or the Text on its own object, whenever it is enabled and when the price or the language
+// changes.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Text.h"
+
+class PriceTag : public kd::Component {
+public:
+    int price = 0;           ///< in money units; 0 shows the word for free
+    kd::Ref<kd::Text> text;  ///< optional: else the Text beside it
+
+    /// The text shown for `price` now.
+    static std::string label(int price);
+    /// Writes the label into the text.
+    void refresh();
+
+    void onEnable() override;
+    void lateUpdate() override;
+
+private:
+    int shownPrice_ = 0;
+    uint64_t shownLanguage_ = 0;
+    bool shown_ = false;
+};

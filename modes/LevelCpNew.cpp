@@ -1,0 +1,7 @@
+#include "modes/LevelCpNew.h"
+
+#include "platform/TypeRegistry.h"
+
+int LevelCpNew::selectedLeveL_cpNew = -1;
+
+KD_COMPONENT(LevelCpNew) { t.staticField("selectedLeveL_cpNew", &LevelCpNew::selectedLeveL_cpNew); }

@@ -1,0 +1,7 @@
+#include "modes/Level_ParkFloor.h"
+
+#include "platform/TypeRegistry.h"
+
+int Level_ParkFloor::selectedLeveL_parkfloor = -1;
+
+KD_COMPONENT(Level_ParkFloor) { t.staticField("selectedLeveL_parkfloor", &Level_ParkFloor::selectedLeveL_parkfloor); }

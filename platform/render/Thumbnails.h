@@ -1,0 +1,35 @@
+#pragma once
+// Pictures of the car's parts for the garage's item buttons. Every item of a mesh part category
+// (CarParts: "jant", "egzoz", "spoyler", ... "driver") has a texture "thumb_<category>_<index>"
+// in TextureLibrary ("thumb_jant_12", "thumb_detailon_0"), for index 0 .. count - 1. It starts
+// as a blank, fully transparent `kSize` x `kSize` picture; headless it stays so. A window backend
+// draws the item's pieces into it the first time a RawImage shows it (platform/window/
+// ThumbnailRenderer.h), a few per frame, and it keeps that picture from then on.
+
+#include <string>
+#include <vector>
+
+#include "platform/Texture.h"
+
+namespace kd {
+
+class Thumbnails {
+public:
+    static constexpr int kSize = 128;               ///< pixels, square
+    static constexpr const char* kPrefix = "thumb_";
+
+    /// The mesh categories that have thumbnails, in CarParts' order.
+    static const std::vector<std::string>& categories();
+    /// "thumb_<category>_<index>"; no check that it exists.
+    static std::string name(const std::string& category, int index);
+    /// Reads a thumbnail's name: true, with its category and index, only for an existing item
+    /// (a mesh category, index in range, written without sign or leading zeros).
+    static bool parse(const std::string& name, std::string& category, int& index);
+    /// Whether `t` is a thumbnail texture made by TextureLibrary (by its name).
+    static bool isThumbnail(const Texture& t);
+    /// Makes sure the family is registered with TextureLibrary (it registers itself at start-up;
+    /// tests that clear the library call this again).
+    static void registerFamily();
+};
+
+}  // namespace kd
