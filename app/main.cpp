@@ -49,6 +49,7 @@ constexpr const char* kUsage =
     "  --seed N            seed the random source (headless runs default to 0)\n"
     "  --frames N          run N frames, then exit\n"
     "  --assets DIR        read scenes and templates from DIR\n"
+    "  --scene NAME        start in scene NAME instead of the menu (the test track, sandboxes)\n"
     "  --offline           the game sees no internet connection\n"
     "  --fullscreen        fill the screen\n"
     "  --width N           window width in pixels (default 1280)\n"
@@ -72,6 +73,7 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    std::string scene = "menu";
     std::optional<uint64_t> seed;
     std::optional<uint64_t> frames;
 };
@@ -117,6 +119,11 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             (a == "--width" ? o.width : a == "--height" ? o.height : o.fps) = n;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--scene") {
+            // A scene is named, never given as a path.
+            if (!value(o.scene) || o.scene.empty() ||
+                o.scene.find_first_of("/\\.") != std::string::npos)
+                return std::string("--scene needs a scene name, such as TestTrack");
         } else if (a == "--script" || a == "--data-dir" || a == "--assets") {
             if (!value(v) || v.empty()) return std::string(a) + " needs a value";
             (a == "--script" ? o.script : a == "--data-dir" ? o.dataDir : o.assets) = v;
@@ -168,8 +175,6 @@ int runWindowed(const Options& o, kd::Engine& engine, kd::GlWindow& window,
         status = *o.script == "-" ? runner.runStream(std::cin, "stdin")
                                   : runner.run(scriptText, *o.script);
     } else {
-        std::signal(SIGINT, onStopSignal);
-        std::signal(SIGTERM, onStopSignal);
         loop.run(
             [&] { return gStopRequested != 0 || (o.frames && loop.framesRun() >= *o.frames); });
     }
@@ -228,11 +233,18 @@ int run(const Options& o) {
     if (o.offline) kd::Reachability::setOverride(kd::NetworkReachability::NotReachable);
     kd::LinkOpener::setLaunching(!o.headless);
 
+    // A player's run stops cleanly on SIGINT and SIGTERM, even one that arrives while the first
+    // scene is still loading; a script run keeps the default (it is a test, killed as such).
+    if (!o.script) {
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+    }
+
     kd::Engine engine;
     if (o.assets) engine.setAssetDir(*o.assets);
     // Desktop players press the on-screen widgets with keys and gamepads; scripts' keys do too.
     kd::KeyBindings::installDefault(engine);
-    if (kd::Result<void> r = engine.loadNow("menu"); !r) {
+    if (kd::Result<void> r = engine.loadNow(o.scene); !r) {
         std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
         return 2;
     }
@@ -259,8 +271,6 @@ int run(const Options& o) {
         if (*o.script == "-") return runner.runStream(std::cin, "stdin");
         return runner.run(scriptText, *o.script);
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     if (o.frames) {
         if (o.headless) {
             loop.runFrames(*o.frames, kFrameTime);

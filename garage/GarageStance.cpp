@@ -28,8 +28,8 @@ void GarageStance::start() { Apply(); }
 
 void GarageStance::update() {
     if (!captured()) capture();
-    std::vector<float> now = signature();
-    if (now == last_) return;
+    signature(now_);
+    if (now_ == last_) return;
     Apply();
 }
 
@@ -77,7 +77,6 @@ void GarageStance::capture() {
                 w.hardPoint = w.underBody ? authored(wc->transform().position())
                                           : toFrame(frame, wc->transform().position());
             }
-            w.underBody = body && wc->transform().isChildOf(*body);
         }
         next.push_back(w);
     }
@@ -85,9 +84,8 @@ void GarageStance::capture() {
     last_.clear();
 }
 
-std::vector<float> GarageStance::signature() const {
-    std::vector<float> s;
-    s.reserve(wheels.size() * 6 + 1);
+void GarageStance::signature(std::vector<float>& s) const {
+    s.clear();
     s.push_back(body ? 1.0f : 0.0f);
     for (const kd::Ref<kd::WheelCollider>& ref : wheels) {
         const kd::WheelCollider* w = ref.get();
@@ -98,12 +96,11 @@ std::vector<float> GarageStance::signature() const {
         kd::Quat q = w->transform().localRotation();
         s.insert(s.end(), {w->targetPosition, w->suspensionDistance, q.x, q.y, q.z, q.w});
     }
-    return s;
 }
 
 void GarageStance::Apply() {
     if (!captured()) capture();
-    last_ = signature();
+    signature(last_);
 
     // Travel per axle, and the axles' middles in the body's parent frame.
     float travel[2] = {0, 0};

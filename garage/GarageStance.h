@@ -48,11 +48,12 @@ private:
     };
     bool captured() const;
     void capture();
-    std::vector<float> signature() const;
+    void signature(std::vector<float>& out) const;  // what a placement is made from
 
     std::vector<Wheel> wheels_;
     kd::Ref<kd::GameObject> body_;
     kd::Vec3 bodyBasePos_{};
     kd::Quat bodyBaseRot_{};
-    std::vector<float> last_;  // what the last placement was made from
+    std::vector<float> last_;  // the signature of the last placement
+    std::vector<float> now_;   // this frame's (kept to reuse its storage)
 };

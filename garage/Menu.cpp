@@ -106,6 +106,16 @@ constexpr std::array<int, 4> kNeon[kColorRows + 1] = {
     {47, 79, 79, 50},     {255, 255, 255, 50}};
 int row(int i) { return i >= 0 && i < kColorRows ? i : kColorRows; }
 
+// Suspension travel of a wheel pair, and camber rolling the pair's wheels opposite ways.
+void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
+    for (std::size_t w : {a, b})
+        if (w < wheels.size() && wheels[w]) wheels[w]->suspensionDistance = v;
+}
+void setCamber(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
+    if (a < wheels.size() && wheels[a]) wheels[a]->transform().setLocalEulerAngles({0, 0, -v});
+    if (b < wheels.size() && wheels[b]) wheels[b]->transform().setLocalEulerAngles({0, 0, v});
+}
+
 }  // namespace
 
 // ================================================================================================
@@ -543,11 +553,25 @@ void Menu::start() {
     engine_str = s.getInt("engine", 0);
     far_str = s.getInt("far", 0);
     sis_str = s.getInt("sis", 0);
-    // 4. tuning sliders and volume: values only, the wheels follow through the handlers
-    if (kd::Slider* sl = slid_left.get()) sl->setValueWithoutNotify(s.getFloat("sus_on", 0.15f));
-    if (kd::Slider* sl = slid_right.get()) sl->setValueWithoutNotify(s.getFloat("sus_arka", 0.15f));
-    if (kd::Slider* sl = slid_camberFront.get()) sl->setValueWithoutNotify(s.getFloat("camber_on", 0));
-    if (kd::Slider* sl = slid_camberRear.get()) sl->setValueWithoutNotify(s.getFloat("camber_arka", 0));
+    // 4. tuning sliders and volume. The values are set silently (the handlers' corrections
+    // would rewrite a stored pair that one handler accepted), then the garage car's wheels are
+    // given what the sliders now show, so car and sliders agree from the first frame.
+    if (kd::Slider* sl = slid_left.get()) {
+        sl->setValueWithoutNotify(s.getFloat("sus_on", 0.15f));
+        setTravel(wheelCol, 0, 1, sl->value());
+    }
+    if (kd::Slider* sl = slid_right.get()) {
+        sl->setValueWithoutNotify(s.getFloat("sus_arka", 0.15f));
+        setTravel(wheelCol, 2, 3, sl->value());
+    }
+    if (kd::Slider* sl = slid_camberFront.get()) {
+        sl->setValueWithoutNotify(s.getFloat("camber_on", 0));
+        setCamber(wheelCol, 0, 1, sl->value());
+    }
+    if (kd::Slider* sl = slid_camberRear.get()) {
+        sl->setValueWithoutNotify(s.getFloat("camber_arka", 0));
+        setCamber(wheelCol, 2, 3, sl->value());
+    }
     if (kd::Slider* sl = sound.get()) sl->setValueWithoutNotify(s.getFloat("sound", 0.5f));
     // The master volume follows the stored setting from the first frame, not only once the
     // player touches the slider again.
@@ -1178,17 +1202,6 @@ void Menu::CamarkaField() {
     if (kd::TextField* f = camarkaField.get()) store().setText("camarka", f->text());
     if (kd::TextMesh* t = camarkaText.get()) t->text = store().getText("camarka", "");
 }
-
-namespace {
-void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
-    for (std::size_t w : {a, b})
-        if (w < wheels.size() && wheels[w]) wheels[w]->suspensionDistance = v;
-}
-void setCamber(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
-    if (a < wheels.size() && wheels[a]) wheels[a]->transform().setLocalEulerAngles({0, 0, -v});
-    if (b < wheels.size() && wheels[b]) wheels[b]->transform().setLocalEulerAngles({0, 0, v});
-}
-}  // namespace
 
 // The corrections keep front and rear travel from drifting too far apart. Each sets the other
 // slider without its own handlers firing and runs the other handler once; the values they set

@@ -115,6 +115,12 @@ std::size_t JsonDoc::memoryUse() const {
            slots_.capacity() * sizeof(Slot);
 }
 
+void JsonDoc::shrink() {
+    nodes_.shrink_to_fit();
+    slots_.shrink_to_fit();
+    decoded_.shrink_to_fit();
+}
+
 // ---- parsing ------------------------------------------------------------------------------------
 
 /// One pass over the text with a stack of open containers (no recursion, so any depth is fine).

@@ -71,6 +71,8 @@ public:
     /// The text it was parsed from, and the bytes it holds (text, nodes, decoded strings).
     const std::string& text() const { return text_; }
     std::size_t memoryUse() const;
+    /// Gives back the room reserved while parsing (for a document kept a while).
+    void shrink();
 
     JsonDoc() = default;
     JsonDoc(JsonDoc&&) noexcept = default;

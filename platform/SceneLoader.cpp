@@ -542,6 +542,14 @@ private:
     const ComponentType* lastType_ = nullptr;
 };
 
+Result<std::shared_ptr<SceneDocument>> parseText(std::string text, const std::string& label) {
+    Result<JsonDoc> json = JsonDoc::parse(std::move(text));
+    if (!json) return fail(label + ": not valid JSON: " + json.error());
+    auto doc = std::make_shared<SceneDocument>();
+    doc->json = std::move(json.value());
+    return doc;
+}
+
 // ---- files ------------------------------------------------------------------------------------
 
 /// The whole file, or "PATH: cannot be read" when it does not open. A file that opens but will
@@ -584,8 +592,9 @@ public:
             entries_.erase(it);  // the file changed: its old parse goes
             break;
         }
-        Result<SceneDocumentRef> doc = SceneLoader::parseDocument(std::move(text), path);
-        if (!doc) return doc;
+        Result<std::shared_ptr<SceneDocument>> doc = parseText(std::move(text), path);
+        if (!doc) return fail(doc.error());
+        doc.value()->json.shrink();
         std::size_t bytes = doc.value()->json.memoryUse();
         if (bytes <= kMaxBytes) {
             entries_.push_front({path, doc.value(), bytes});
@@ -595,7 +604,7 @@ public:
                 entries_.pop_back();
             }
         }
-        return doc;
+        return SceneDocumentRef(doc.value());
     }
     void clear() {
         entries_.clear();
@@ -641,11 +650,9 @@ std::string SceneLoader::templatePath(const std::string& dir, const std::string&
 }
 
 Result<SceneDocumentRef> SceneLoader::parseDocument(std::string text, const std::string& label) {
-    Result<JsonDoc> json = JsonDoc::parse(std::move(text));
-    if (!json) return fail(label + ": not valid JSON: " + json.error());
-    auto doc = std::make_shared<SceneDocument>();
-    doc->json = std::move(json.value());
-    return SceneDocumentRef(std::move(doc));
+    Result<std::shared_ptr<SceneDocument>> doc = parseText(std::move(text), label);
+    if (!doc) return fail(doc.error());
+    return SceneDocumentRef(std::move(doc.value()));
 }
 
 Result<ObjectTree> SceneLoader::build(Engine& engine, const SceneDocument& doc, const std::string& label) {

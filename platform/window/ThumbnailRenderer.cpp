@@ -31,11 +31,16 @@ constexpr float kFill = 0.86f;      // of the picture's half size the part's out
 
 struct Drawn {
     std::weak_ptr<Texture> picture;
-    unsigned framebuffer = 0;  // the render target it was drawn into
+    unsigned texture = 0;  // the GL texture the picture was copied into
 };
 
 struct Studio {
     std::unordered_map<const Texture*, Drawn> drawn;
+    // One framebuffer of the pictures' size that every picture is drawn in, then copied from
+    // into the picture's own texture: a thumbnail then costs its colour alone, without a depth
+    // buffer and framebuffer of its own.
+    unsigned framebuffer = 0, color = 0, depth = 0;
+    bool framebufferFailed = false;
     GameObject* cameraObject = nullptr;  // outside every scene; freed by shutdown()
     Camera* camera = nullptr;
     MaterialRef paint;
@@ -115,8 +120,46 @@ MeshRef rightHalf(const Mesh& mesh, const Mat4& model) {
     return half;
 }
 
-// Draws one thumbnail into its render target (already bound by the caller's framebuffer `fbo`).
-void drawInto(Studio& st, unsigned fbo, const std::string& category, int index) {
+// The shared framebuffer, made on first use; 0 when it cannot be made.
+unsigned studioFramebuffer(Studio& st) {
+    if (st.framebuffer || st.framebufferFailed) return st.framebuffer;
+    glGenTextures(1, &st.color);
+    glBindTexture(GL_TEXTURE_2D, st.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Thumbnails::kSize, Thumbnails::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &st.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, st.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Thumbnails::kSize, Thumbnails::kSize);
+    glGenFramebuffers(1, &st.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, st.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, st.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, st.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::error("thumbnails: the drawing framebuffer is incomplete; part pictures stay blank");
+        glDeleteFramebuffers(1, &st.framebuffer);
+        glDeleteRenderbuffers(1, &st.depth);
+        glDeleteTextures(1, &st.color);
+        st.framebuffer = st.depth = st.color = 0;
+        st.framebufferFailed = true;
+    }
+    return st.framebuffer;
+}
+
+// The GL texture of a thumbnail: its blank picture uploaded once, without mipmaps (only the
+// top level is drawn into).
+unsigned pictureTexture(const TextureRef& t) {
+    GlTextureOptions o;
+    o.mipmaps = false;
+    o.repeat = false;
+    return GlTextures::get(t, o);
+}
+
+// Draws one thumbnail into the shared framebuffer and copies it into the GL texture `target`;
+// leaves framebuffer 0 bound.
+void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& category, int index) {
     std::vector<StudioPiece> pieces;
     for (const PartPiece& p : CarParts::pieces(category, index)) {
         MeshRef mesh = MeshLibrary::get(p.mesh);
@@ -128,7 +171,7 @@ void drawInto(Studio& st, unsigned fbo, const std::string& category, int index) 
         pieces.push_back(std::move(sp));
     }
     // A pair shows its near one, large, rather than two specks at the picture's ends.
-    if (false && category != "jant" && leftRightPair(pieces)) {
+    if (category != "jant" && leftRightPair(pieces)) {
         std::vector<StudioPiece> near;
         for (StudioPiece& sp : pieces) {
             sp.mesh = rightHalf(*sp.mesh, sp.model);
@@ -163,8 +206,16 @@ void drawInto(Studio& st, unsigned fbo, const std::string& category, int index) 
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (pieces.empty()) {  // a bare item ("nothing fitted"): it stays transparent
+    // The copy: whatever the texture's filtering was made with, only its top level is shown.
+    auto copy = [&] {
+        glBindTexture(GL_TEXTURE_2D, target);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, Thumbnails::kSize, Thumbnails::kSize);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    if (pieces.empty()) {  // a bare item ("nothing fitted"): it stays transparent
+        copy();
         return;
     }
 
@@ -213,7 +264,8 @@ void drawInto(Studio& st, unsigned fbo, const std::string& category, int index) 
     light.intensity = 0.8f;
     light.ambient = {0.42f, 0.43f, 0.47f, 1};
     SceneRenderer::renderStudio(cam, pieces, light, Thumbnails::kSize, Thumbnails::kSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    copy();
 }
 
 }  // namespace
@@ -227,45 +279,45 @@ void ThumbnailRenderer::beginFrame() {
 unsigned ThumbnailRenderer::show(const TextureRef& t) {
     if (!t) return 0;
     if (t->name.rfind(Thumbnails::kPrefix, 0) != 0) return GlTextures::get(t);
+    std::string category;
+    int index = 0;
     Studio& s = studio();
     auto it = s.drawn.find(t.get());
     if (it != s.drawn.end() && it->second.picture.lock() != t) {  // a freed picture's address came back
         s.drawn.erase(it);
         it = s.drawn.end();
     }
+    const unsigned tex = pictureTexture(t);
     if (it != s.drawn.end()) {
-        // Still the same render target (GL objects freed since are drawn again).
-        unsigned fbo = GlTextures::renderTarget(t, Thumbnails::kSize, Thumbnails::kSize);
-        if (fbo && fbo == it->second.framebuffer) return GlTextures::get(t);
-        s.drawn.erase(it);
+        if (tex && tex == it->second.texture) return tex;
+        s.drawn.erase(it);  // its GL texture was made again (blank): draw it again
     }
-    std::string category;
-    int index = 0;
-    if (!Thumbnails::parse(t->name, category, index)) return GlTextures::get(t);
+    if (!tex || !Thumbnails::parse(t->name, category, index)) return tex;
     if (s.thisFrame >= kPerFrame) {
         ++s.waiting;
-        return GlTextures::get(t);  // blank until its turn
+        return tex;  // blank until its turn
     }
-    unsigned fbo = GlTextures::renderTarget(t, Thumbnails::kSize, Thumbnails::kSize);
-    if (!fbo) return GlTextures::get(t);
+    unsigned fbo = studioFramebuffer(s);
+    if (!fbo) return tex;
     ++s.thisFrame;
     ++s.total;
-    drawInto(s, fbo, category, index);
-    s.drawn[t.get()] = Drawn{t, fbo};
+    drawInto(s, fbo, tex, category, index);
+    s.drawn[t.get()] = Drawn{t, tex};
     gl::checkErrors(("thumbnail " + t->name).c_str());
-    return GlTextures::get(t);
+    return tex;
 }
 
 bool ThumbnailRenderer::redraw(const TextureRef& t) {
     std::string category;
     int index = 0;
     if (!t || !Thumbnails::parse(t->name, category, index)) return false;
-    unsigned fbo = GlTextures::renderTarget(t, Thumbnails::kSize, Thumbnails::kSize);
-    if (!fbo) return false;
     Studio& s = studio();
+    const unsigned tex = pictureTexture(t);
+    const unsigned fbo = studioFramebuffer(s);
+    if (!tex || !fbo) return false;
     ++s.total;
-    drawInto(s, fbo, category, index);
-    s.drawn[t.get()] = Drawn{t, fbo};
+    drawInto(s, fbo, tex, category, index);
+    s.drawn[t.get()] = Drawn{t, tex};
     return true;
 }
 
@@ -284,6 +336,11 @@ ThumbnailStats ThumbnailRenderer::stats() {
 void ThumbnailRenderer::shutdown() {
     Studio& s = studio();
     s.drawn.clear();
+    if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    if (s.color) glDeleteTextures(1, &s.color);
+    s.framebuffer = s.depth = s.color = 0;
+    s.framebufferFailed = false;
     delete s.cameraObject;
     s.cameraObject = nullptr;
     s.camera = nullptr;

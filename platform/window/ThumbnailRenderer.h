@@ -7,7 +7,9 @@
 // drawn, a thumbnail keeps its picture: a later change of a part's mesh or material is not
 // redrawn (the garage's parts do not change while the game runs). Pieces in the body paint
 // ("mat", "mat3") are drawn in one neutral silver paint, so every picture looks alike whatever
-// the car's colour or wrap. Include only from platform/window/*.cpp; needs a current GL context.
+// the car's colour or wrap. A part made of a left and a right half (side skirts, twin exhausts)
+// shows its near, right-hand half, large. Include only from platform/window/*.cpp; needs a
+// current GL context.
 
 #include <cstdint>
 

@@ -260,12 +260,22 @@ TEST_F(ScriptBinaryTest, CommandLine) {
         {"--headless --memory-store --frames 3 --script -", 2, "do not go together"},
         {"--headless --memory-store --script /nonexistent/play.kds", 2,
          "cannot read the script /nonexistent/play.kds"},
+        {"--headless --memory-store --frames 1 --scene ../menu", 2, "--scene needs a scene name"},
+        {"--headless --memory-store --frames 1 --scene", 2, "--scene needs a scene name"},
+        {"--headless --memory-store --frames 1 --scene nowhere", 2, "no scene \"nowhere\""},
     };
     for (const Case& c : cases) {
         GameRun r = game(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
     }
+
+    // --scene starts somewhere other than the menu.
+    fs::create_directories(dir_.path());
+    std::ofstream(scriptPath()) << "expect scene TestTrack\n";
+    GameRun track = game("--headless --memory-store --scene TestTrack --script " +
+                         shellQuote(scriptPath().string()));
+    EXPECT_EQ(track.status, 0) << track.err;
 }
 
 TEST_F(ScriptBinaryTest, TheRunningGameStopsCleanlyOnSigtermAndSigint) {

@@ -230,6 +230,65 @@ TEST_F(MenuStartTest, PriceListsHaveTheirItemCountsAndFreeItems) {
     EXPECT_EQ(menu().coverPrice[53], 61000);
 }
 
+TEST_F(MenuStartTest, EveryPriceRunCostsItsPrice) {
+    startMenu();
+    struct Run {
+        int from, to, price;
+    };
+    struct Row {
+        const std::vector<int>& list;
+        const char* name;
+        std::vector<Run> runs;  // together they cover the whole list
+    } rows[] = {
+        {menu().rimPrice, "rim", {{0, 0, 0}, {1, 2, 15000}, {3, 10, 24000}, {11, 16, 32000}, {17, 20, 37000},
+                                  {21, 25, 39000}, {26, 30, 43000}, {31, 35, 47000}, {36, 40, 51000},
+                                  {41, 45, 55000}, {46, 46, 59000}}},
+        {menu().colorPrice, "color", {{0, 0, 0}, {1, 20, 12500}}},
+        {menu().windowPrice, "window", {{0, 0, 0}, {1, 20, 9000}}},
+        {menu().exhausetPrice, "exhaust", {{0, 0, 0}, {1, 5, 20000}, {6, 10, 26000}, {11, 20, 28000},
+                                           {21, 25, 30000}, {26, 30, 36000}, {31, 40, 38000}, {41, 46, 41000}}},
+        {menu().spoylerPrice, "spoyler", {{0, 0, 0}, {1, 10, 30000}, {11, 20, 35000}, {21, 30, 39000}, {31, 31, 43000}}},
+        {menu().tamponYanPrice, "tamponYan", {{0, 0, 0}, {1, 2, 33000}, {3, 5, 35000}, {6, 8, 38000}, {9, 9, 41000}}},
+        {menu().tamponArkaPrice, "tamponArka", {{0, 0, 0}, {1, 3, 34000}, {4, 6, 36000}, {7, 9, 39000},
+                                                {10, 12, 41000}, {13, 14, 45000}}},
+        {menu().tamponOnPrice, "tamponOn", {{0, 1, 0}, {2, 3, 31000}, {4, 4, 34000}, {5, 5, 36000}, {6, 8, 38000},
+                                            {9, 11, 41000}}},
+        {menu().roofPrice, "roof", {{0, 0, 0}, {1, 1, 29000}, {2, 2, 31000}, {3, 4, 12000}, {5, 6, 17000},
+                                    {7, 7, 33000}, {8, 8, 35000}, {9, 9, 37000}, {10, 10, 39000},
+                                    {11, 11, 41000}, {12, 12, 43000}}},
+        {menu().guardPrice, "guard", {{0, 0, 0}, {1, 3, 13000}, {4, 6, 17000}, {7, 9, 21000}, {10, 12, 25000},
+                                      {13, 15, 29000}, {16, 18, 33000}, {19, 21, 37000}}},
+        {menu().antenPrice, "anten", {{0, 0, 0}, {1, 2, 20000}, {3, 3, 22000}, {4, 5, 21000}, {6, 6, 23000},
+                                      {7, 8, 22000}, {9, 9, 24000}, {10, 11, 25000}, {12, 12, 27000}}},
+        {menu().decalPrice, "decal", {{0, 0, 0}, {1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
+        {menu().hoodPrice, "hood", {{0, 0, 0}, {1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
+        {menu().detailPrice, "detail", {{0, 0, 0}, {1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000}, {21, 28, 13000},
+                                        {29, 31, 15000}, {32, 47, 17000}, {48, 60, 19000}}},
+        {menu().detailonPrice, "detailon", {{0, 0, 0}, {1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000},
+                                            {21, 28, 13000}, {29, 31, 15000}, {32, 47, 17000}, {48, 60, 19000}}},
+        {menu().coverPrice, "cover", {{0, 0, 0}, {1, 5, 40000}, {6, 10, 48000}, {11, 20, 51000}, {21, 33, 57000},
+                                      {34, 46, 59000}, {47, 53, 61000}}},
+        {menu().camurlukLPrice, "camurlukL", {{0, 0, 0}, {1, 53, 20000}}},
+        {menu().neonPrice, "neon", {{0, 0, 0}, {1, 20, 19500}}},
+        {menu().driverPrice, "driver", {{0, 0, 0}, {1, 4, 83000}, {5, 10, 98000}, {11, 11, 0}}},
+        {menu().hornPrice, "horn", {{0, 0, 0}, {1, 10, 17500}, {11, 13, 24500}, {14, 14, 32500}}},
+        {menu().enginePrice, "engine", {{0, 0, 0}, {1, 18, 31000}}},
+        {menu().farPrice, "far", {{0, 0, 0}, {1, 11, 9500}}},
+        {menu().sisPrice, "sis", {{0, 0, 0}, {1, 11, 7500}}},
+        {menu().flagPrice, "flag", {{0, 0, 0}, {1, 13, 21000}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(static_cast<int>(r.list.size()), r.runs.back().to + 1);
+        int next = 0;
+        for (const Run& run : r.runs) {
+            ASSERT_EQ(run.from, next) << "the runs leave a gap";
+            for (int i = run.from; i <= run.to; ++i) EXPECT_EQ(r.list[static_cast<std::size_t>(i)], run.price) << i;
+            next = run.to + 1;
+        }
+    }
+}
+
 // ---- slides, settings, mode buttons ------------------------------------------------------------
 
 TEST_F(MenuStartTest, SlidesMoveBothScreensAndDeactivateTheOneThatLeft) {

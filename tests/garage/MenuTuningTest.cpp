@@ -180,8 +180,8 @@ TEST_F(MenuTuningTest, TheStartPutsTheWheelsWhereTheRestoredSlidersStandWithoutC
         // Restoring writes nothing back: what was stored stays, what was not stays absent.
         EXPECT_EQ(store().hasKey("sus_on"), r.front >= 0);
         EXPECT_EQ(store().hasKey("sus_arka"), r.rear >= 0);
-        if (r.front >= 0) EXPECT_FLOAT_EQ(store().getFloat("sus_on", -1), r.front);
-        if (r.rear >= 0) EXPECT_FLOAT_EQ(store().getFloat("sus_arka", -1), r.rear);
+        EXPECT_FLOAT_EQ(store().getFloat("sus_on", 0.15f), front);
+        EXPECT_FLOAT_EQ(store().getFloat("sus_arka", 0.15f), rear);
     }
 }
 

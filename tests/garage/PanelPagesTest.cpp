@@ -3,11 +3,14 @@
 
 #include <filesystem>
 
+#include "garage/MoneyLabel.h"
 #include "garage/PanelPages.h"
 #include "garage/PriceTag.h"
 #include "platform/Localization.h"
 #include "platform/NumberFormat.h"
+#include "platform/SavedStore.h"
 #include "platform/Text.h"
+#include "state/Utilities.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {
@@ -150,6 +153,19 @@ TEST_F(PriceTagTest, FollowsTheDeviceCulture) {
         kd::NumberFormat::setCulture(c.culture);
         EXPECT_EQ(PriceTag::label(c.price), c.shown);
     }
+}
+
+TEST_F(PriceTagTest, TheStorePanelsBalanceFollowsTheWallet) {
+    auto previous = kd::installSavedStore(kd::makeMemoryStore());
+    loadScene("store", R"({"objects": [
+      {"name": "Amount", "active": false, "components": [{"type": "Text"}, {"type": "MoneyLabel"}]}
+    ]})");
+    at("Amount")->setActive(true);
+    EXPECT_EQ(comp<kd::Text>("Amount")->text, "17,500");  // a first start's balance
+    Utilities::RemoveMoney(17000);
+    step();
+    EXPECT_EQ(comp<kd::Text>("Amount")->text, "500");
+    kd::installSavedStore(std::move(previous));
 }
 
 }  // namespace

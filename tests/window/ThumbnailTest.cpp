@@ -93,16 +93,22 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         UiRenderer::render(kW, kH);
     }
-    /// The thumbnail's own pixels, RGBA, first row at the bottom.
+    /// The thumbnail's pixels as the interface shows them (its GL texture), RGBA, first row at
+    /// the bottom.
     static std::vector<std::uint8_t> picture(const std::string& name) {
         TextureRef t = TextureLibrary::get(name);
         std::vector<std::uint8_t> px(static_cast<std::size_t>(kS) * kS * 4, 0);
-        unsigned fbo = GlTextures::renderTarget(t, kS, kS);
-        if (!fbo) return px;
+        unsigned tex = ThumbnailRenderer::show(t);
+        if (!tex) return px;
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kS, kS, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            glReadPixels(0, 0, kS, kS, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
         keep(name, px);
         return px;
     }

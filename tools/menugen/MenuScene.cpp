@@ -777,7 +777,8 @@ struct Builder {
             int k = static_cast<int>(left ? i : i - 15);
             int col = k % 3, row = k / 3;
             Json b = plateButton(p.open, kPlate, w, h, Json::array({call(std::string("Menu.") + p.open)}));
-            double x = 16 + w / 2 + col * (w + gap);
+            // Both blocks read left to right: the right one is pinned to the right edge.
+            double x = 16 + w / 2 + (left ? col : 2 - col) * (w + gap);
             at(b, left ? x : -x, -174 - row * (h + gap));
             b["components"][0] = rect(w, h, left ? 0 : 1, 1);
             const Category* c = findCategory(p.category);
@@ -805,7 +806,7 @@ struct Builder {
                 }
             }
             child(b, pic);
-            child(b, label("Label", std::string("cat_") + p.category, 16, kWhite, w - 8, 34, 0, -34));
+            child(b, label("Label", std::string("cat_") + p.category, 15, kWhite, w - 2, 34, 0, -34));
             child(s, b);
         }
         bind("garage", "Canvas/Garage");
