@@ -999,6 +999,7 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     }
 
     Gathered g;
+    if (std::getenv("PG_NO3D")) { glClearColor(0.1f, 0.12f, 0.2f, 1); glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); return; } // PGTEMP
     gather(scene, g);
     Engine* e = Engine::currentOrNull();
     Poses poses(e ? static_cast<float>(e->fixedStepAlpha()) : 1.0f);
