@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <map>
+#include <string>
+#include <typeinfo>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -407,19 +408,76 @@ struct Gathered {
     std::vector<LensFlare*> flares;
     std::vector<TextMesh*> texts;
     std::vector<BlobShadow*> shadows;
+    RenderSettings* settings = nullptr;  // the first live one, as RenderSettings::current()
+    Light* sun = nullptr;                // as RenderSettings::findSun()
 };
 
+// What the renderer does with a component, found once per concrete class: a scene holds
+// thousands of components, and a chain of failed dynamic_casts for each of them every frame
+// costs more than drawing the few that are visible.
+enum ComponentKind : std::uint8_t {
+    kOther, kMeshKind, kCameraKind, kLightKind, kSpriteKind, kFlareKind, kTextKind, kShadowKind,
+    kSettingsKind, kBodyKind,
+};
+
+ComponentKind classify(Component& c) {
+    if (dynamic_cast<MeshRenderer*>(&c)) return kMeshKind;
+    if (dynamic_cast<Camera*>(&c)) return kCameraKind;
+    if (dynamic_cast<Light*>(&c)) return kLightKind;
+    if (dynamic_cast<SpriteRenderer*>(&c)) return kSpriteKind;
+    if (dynamic_cast<LensFlare*>(&c)) return kFlareKind;
+    if (dynamic_cast<TextMesh*>(&c)) return kTextKind;
+    if (dynamic_cast<BlobShadow*>(&c)) return kShadowKind;
+    if (dynamic_cast<RenderSettings*>(&c)) return kSettingsKind;
+    if (dynamic_cast<Rigidbody*>(&c)) return kBodyKind;
+    return kOther;
+}
+
+ComponentKind kindOf(Component& c) {
+    // Keyed by the dynamic type's type_info: the answer of every cast above depends on it alone.
+    static std::unordered_map<const std::type_info*, ComponentKind> known;
+    static const std::type_info* lastType = nullptr;
+    static ComponentKind lastKind = kOther;
+    const std::type_info* t = &typeid(c);
+    if (t == lastType) return lastKind;
+    auto it = known.find(t);
+    ComponentKind k = it != known.end() ? it->second : known.emplace(t, classify(c)).first->second;
+    lastType = t;
+    lastKind = k;
+    return k;
+}
+
+bool hasBody(const GameObject& g) {
+    for (const auto& c : g.components())
+        if (!c->isDestroyed() && kindOf(*c) == kBodyKind) return true;
+    return false;
+}
+
 void gather(Scene& scene, Gathered& g) {
+    Light* firstDirectional = nullptr;
     for (Component* c : scene.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(c)) g.meshes.push_back(m);
-        else if (auto* cam = dynamic_cast<Camera*>(c)) g.cameras.push_back(cam);
-        else if (auto* l = dynamic_cast<Light*>(c)) g.lights.push_back(l);
-        else if (auto* sp = dynamic_cast<SpriteRenderer*>(c)) g.sprites.push_back(sp);
-        else if (auto* f = dynamic_cast<LensFlare*>(c)) g.flares.push_back(f);
-        else if (auto* t = dynamic_cast<TextMesh*>(c)) g.texts.push_back(t);
-        else if (auto* b = dynamic_cast<BlobShadow*>(c)) g.shadows.push_back(b);
+        switch (kindOf(*c)) {
+            case kMeshKind: g.meshes.push_back(static_cast<MeshRenderer*>(c)); break;
+            case kCameraKind: g.cameras.push_back(static_cast<Camera*>(c)); break;
+            case kLightKind: {
+                auto* l = static_cast<Light*>(c);
+                g.lights.push_back(l);
+                if (!firstDirectional && l->kind() == LightType::Directional) firstDirectional = l;
+                break;
+            }
+            case kSpriteKind: g.sprites.push_back(static_cast<SpriteRenderer*>(c)); break;
+            case kFlareKind: g.flares.push_back(static_cast<LensFlare*>(c)); break;
+            case kTextKind: g.texts.push_back(static_cast<TextMesh*>(c)); break;
+            case kShadowKind: g.shadows.push_back(static_cast<BlobShadow*>(c)); break;
+            case kSettingsKind:
+                if (!g.settings) g.settings = static_cast<RenderSettings*>(c);
+                break;
+            default: break;
+        }
     }
+    Light* chosen = g.settings && g.settings->sun ? g.settings->sun.get() : nullptr;
+    g.sun = chosen && chosen->isActiveAndEnabled() ? chosen : firstDirectional;
 }
 
 // World matrices, drawn between physics steps: an object under a rigid body follows the body's
@@ -430,12 +488,7 @@ public:
     Mat4 world(const GameObject& g) {
         const Transform& t = g.transform();
         Mat4 m = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
-        const GameObject* bodyObj = nullptr;
-        for (const GameObject* p = &g; p; p = p->transform().parent())
-            if (p->getComponent<Rigidbody>()) {
-                bodyObj = p;
-                break;
-            }
+        const GameObject* bodyObj = bodyOf(g);
         if (!bodyObj) return m;
         Mat4& correction = corrections_[bodyObj];
         if (!seen_.count(bodyObj)) {
@@ -450,7 +503,19 @@ public:
     }
 
 private:
+    // The nearest object at or above `g` with a rigid body, remembered for the frame: the
+    // meshes of one car share their parents.
+    const GameObject* bodyOf(const GameObject& g) {
+        auto it = bodies_.find(&g);
+        if (it != bodies_.end()) return it->second;
+        const GameObject* parent = g.transform().parent();
+        const GameObject* found = hasBody(g) ? &g : (parent ? bodyOf(*parent) : nullptr);
+        bodies_.emplace(&g, found);
+        return found;
+    }
+
     float alpha_;
+    std::unordered_map<const GameObject*, const GameObject*> bodies_;
     std::unordered_map<const GameObject*, Mat4> corrections_;
     std::unordered_map<const GameObject*, bool> seen_;
 };
@@ -572,7 +637,8 @@ struct Studio {
 
 void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targetW, int targetH,
                 const Studio* studio = nullptr) {
-    const RenderSettings& rs = studio ? studio->settings : RenderSettings::effective();
+    static const RenderSettings kDefaults;
+    const RenderSettings& rs = studio ? studio->settings : (g.settings ? *g.settings : kDefaults);
     int vx = static_cast<int>(std::lround(cam.rect.x * static_cast<float>(targetW)));
     int vy = static_cast<int>(std::lround(cam.rect.y * static_cast<float>(targetH)));
     int vw = static_cast<int>(std::lround(cam.rect.width * static_cast<float>(targetW)));
@@ -619,7 +685,7 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     if (studio) {
         lights.sunDir = studio->keyDirection;
         lights.sunColor = studio->keyColor;
-    } else if (Light* sun = RenderSettings::findSun(); sun && cam.drawsLayer(sun->gameObject().layer())) {
+    } else if (Light* sun = g.sun; sun && cam.drawsLayer(sun->gameObject().layer())) {
         lights.sunDir = -sun->transform().forward();
         lights.sunColor = sun->radiance();
     }
@@ -637,7 +703,9 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
 
     // Meshes: cull, then split into opaque (front to back) and blended (back to front).
     std::vector<DrawItem> opaque, blended;
+    static const char* pgSkip = std::getenv("PG_SKIP"); // PGTEMP
     for (MeshRenderer* r : g.meshes) {
+        if (pgSkip && r->gameObject().path().find(pgSkip) != std::string::npos) continue; // PGTEMP
         if (!cam.drawsLayer(r->gameObject().layer())) continue;
         MeshRef mesh = r->drawnMesh();
         GpuMesh* gpu = gpuMesh(s, mesh);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Button.h"
@@ -331,6 +333,63 @@ void pushSprite(const std::string& name, Rect r, Color c, Rect cut = {0, 0, 1, 1
 
 // ---- widgets -------------------------------------------------------------------------------------
 
+// Which of the drawn component classes a component is, found once per concrete class: the
+// draw list holds hundreds of objects, and seven failed dynamic_casts per component of each
+// of them every frame cost more than laying out their quads.
+enum : std::uint8_t {
+    kImageKind = 1, kRawKind = 2, kSliderKind = 4, kToggleKind = 8, kDragKind = 16, kFieldKind = 32,
+    kTextKind = 64,
+};
+
+std::uint8_t kindsOf(const Component& c) {
+    static std::unordered_map<const std::type_info*, std::uint8_t> known;
+    static const std::type_info* lastType = nullptr;
+    static std::uint8_t lastKinds = 0;
+    const std::type_info* t = &typeid(c);
+    if (t == lastType) return lastKinds;
+    auto it = known.find(t);
+    if (it == known.end()) {
+        auto* p = const_cast<Component*>(&c);
+        std::uint8_t k = (dynamic_cast<Image*>(p) ? kImageKind : 0) | (dynamic_cast<RawImage*>(p) ? kRawKind : 0) |
+                         (dynamic_cast<Slider*>(p) ? kSliderKind : 0) | (dynamic_cast<Toggle*>(p) ? kToggleKind : 0) |
+                         (dynamic_cast<DragArea*>(p) ? kDragKind : 0) | (dynamic_cast<TextField*>(p) ? kFieldKind : 0) |
+                         (dynamic_cast<Text*>(p) ? kTextKind : 0);
+        it = known.emplace(t, k).first;
+    }
+    lastType = t;
+    lastKinds = it->second;
+    return lastKinds;
+}
+
+/// The first live component of each drawn class on an object, as getComponent<T>() finds them.
+struct Drawables {
+    Image* image = nullptr;
+    RawImage* raw = nullptr;
+    Slider* slider = nullptr;
+    Toggle* toggle = nullptr;
+    DragArea* drag = nullptr;
+    TextField* field = nullptr;
+    Text* text = nullptr;
+};
+
+Drawables drawablesOf(const GameObject& g) {
+    Drawables d;
+    for (const auto& owned : g.components()) {
+        Component* c = owned.get();
+        if (c->isDestroyed()) continue;
+        std::uint8_t k = kindsOf(*c);
+        if (!k) continue;
+        if ((k & kImageKind) && !d.image) d.image = static_cast<Image*>(c);
+        if ((k & kRawKind) && !d.raw) d.raw = static_cast<RawImage*>(c);
+        if ((k & kSliderKind) && !d.slider) d.slider = static_cast<Slider*>(c);
+        if ((k & kToggleKind) && !d.toggle) d.toggle = static_cast<Toggle*>(c);
+        if ((k & kDragKind) && !d.drag) d.drag = static_cast<DragArea*>(c);
+        if ((k & kFieldKind) && !d.field) d.field = static_cast<TextField*>(c);
+        if ((k & kTextKind) && !d.text) d.text = static_cast<Text*>(c);
+    }
+    return d;
+}
+
 struct ItemState {
     Rect rect;          // GUI pixels, after the pressed shrink
     float scale = 1;    // pixels per canvas unit for this item's own sizes
@@ -347,7 +406,7 @@ ItemState stateOf(const std::vector<UiItem>& list, std::size_t i, int height) {
     if (!w) return s;
     s.disabled = !w->interactable || !w->enabled();
     // Sliders and drag areas keep their size while held; buttons, toggles and fields give.
-    bool gives = dynamic_cast<Slider*>(w) == nullptr && dynamic_cast<DragArea*>(w) == nullptr;
+    bool gives = (kindsOf(*w) & (kSliderKind | kDragKind)) == 0;
     s.pressed = w->pressed() && gives && !s.disabled;
     if (s.pressed) {
         // Shrink about the widget's own centre, so its label moves with it.
@@ -563,34 +622,36 @@ void drawItems(int width, int height) {
         if (s.rect.width <= 0 && s.rect.height <= 0) continue;
 
         auto usable = [](const Component* c) { return c && c->enabled(); };
-        Image* img = g->getComponent<Image>();
+        const Drawables d = drawablesOf(*g);
+        Image* img = d.image;
         if (usable(img)) drawImage(*img, s);
-        RawImage* raw = g->getComponent<RawImage>();
+        RawImage* raw = d.raw;
         if (usable(raw)) drawRaw(*raw, s);
-        Slider* sl = g->getComponent<Slider>();
+        Slider* sl = d.slider;
         if (usable(sl)) drawSlider(*sl, s);
-        Toggle* tg = g->getComponent<Toggle>();
+        Toggle* tg = d.toggle;
         if (usable(tg)) drawToggle(*tg, s);
-        DragArea* da = g->getComponent<DragArea>();
+        DragArea* da = d.drag;
         if (usable(da) && da->dragging()) {
             QuadSpec glow;
             glow.rect = s.rect;
             glow.color = {1, 1, 1, 0.06f};
             pushQuad(glow);
         }
-        TextField* field = g->getComponent<TextField>();
+        TextField* field = d.field;
         if (usable(field)) {
             // Its text goes into the rect of a Text below it when there is one.
             bool hasText = false;
             for (std::size_t j = i + 1; j < list.size() && list[j].depth > it.depth; ++j)
-                if (list[j].object && list[j].object->getComponent<Text>() &&
+                if (list[j].object && drawablesOf(*list[j].object).text &&
                     list[j].object->name() != "Placeholder")
                     hasText = true;
             if (!hasText) drawFieldText(*field, nullptr, s.rect, s.scale, s);
         }
-        Text* text = g->getComponent<Text>();
+        Text* text = d.text;
         if (usable(text)) {
-            auto* owner = dynamic_cast<TextField*>(it.widget.get());
+            Selectable* w = it.widget.get();
+            auto* owner = w && (kindsOf(*w) & kFieldKind) ? static_cast<TextField*>(w) : nullptr;
             if (owner && owner != field) {
                 bool placeholder = g->name() == "Placeholder";
                 if (placeholder) {
