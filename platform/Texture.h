@@ -3,6 +3,7 @@
 // that show it. The renderer uploads it and uploads again when `version` changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,18 @@ struct Texture {
     int height = 0;                  ///< pixels
     std::vector<std::uint8_t> rgba;  ///< width * height * 4 bytes, first row at the top
     std::uint64_t version = 0;       ///< bump after changing pixels
+    /// Pixels made on first need: a generated picture that a scene names but may never show
+    /// (the garage's wraps and mud flaps) sets its size and this instead of `rgba`. Whoever reads
+    /// `rgba` of a texture that may be generated calls `ensurePixels()` first (the renderer does).
+    std::function<void(Texture&)> fill;
 
+    /// Runs a pending `fill` once; afterwards `rgba` holds the picture.
+    void ensurePixels() {
+        if (!fill) return;
+        std::function<void(Texture&)> f = std::move(fill);
+        fill = nullptr;
+        f(*this);
+    }
     bool empty() const { return width <= 0 || height <= 0; }
     std::size_t byteCount() const { return rgba.size(); }
     void touch() { ++version; }

@@ -98,6 +98,7 @@ void upload(Entry& e, const Texture& t) {
 
 unsigned GlTextures::get(const TextureRef& t, const GlTextureOptions& options) {
     if (!t) return 0;
+    t->ensurePixels();
     auto& map = entries();
     auto it = map.find(t.get());
     if (it != map.end() && it->second.picture.expired()) {

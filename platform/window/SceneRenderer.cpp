@@ -571,7 +571,7 @@ void drawBatches(State& s, const std::vector<QuadBatch>& batches, const Mat4& vi
 unsigned textureOf(const TextureRef& t) {
     GlTextureOptions o;
     o.mipmaps = !gl::softwareRenderer();
-    unsigned id = t ? GlTextures::get(t, o) : 0;
+    unsigned id = t ? ThumbnailRenderer::texture(t, o) : 0;
     return id ? id : GlTextures::white();
 }
 
@@ -1058,6 +1058,7 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     State& s = *sp;
     s.stats = {};
     ++s.frame;
+    ThumbnailRenderer::releaseBlankPixels();  // before this frame's GL work adds to the memory
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     if (s.failed || width <= 0 || height <= 0) {

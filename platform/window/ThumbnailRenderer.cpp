@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -17,6 +19,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/render/Thumbnails.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlUtil.h"
@@ -47,6 +50,7 @@ struct Studio {
     std::uint64_t total = 0;
     int thisFrame = 0;
     int waiting = 0;
+    std::uint64_t releasedLoad = 0;  // the engine's scene load + 1 whose blank pictures were let go
 };
 
 Studio& studio() {
@@ -148,13 +152,29 @@ unsigned studioFramebuffer(Studio& st) {
     return st.framebuffer;
 }
 
+// A thumbnail whose blank CPU picture was let go (releaseBlankPixels): its size stays.
+bool released(const Texture& t) {
+    return t.rgba.empty() && t.width == Thumbnails::kSize && t.height == Thumbnails::kSize &&
+           Thumbnails::isThumbnail(t);
+}
+
+// GlTextures::get, giving a released thumbnail its blank picture back for the upload alone.
+unsigned glTexture(const TextureRef& t, const GlTextureOptions& o) {
+    unsigned tex = GlTextures::get(t, o);
+    if (tex || !t || !released(*t)) return tex;
+    t->rgba.assign(static_cast<std::size_t>(Thumbnails::kSize) * Thumbnails::kSize * 4, 0);
+    tex = GlTextures::get(t, o);
+    std::vector<std::uint8_t>().swap(t->rgba);
+    return tex;
+}
+
 // The GL texture of a thumbnail: its blank picture uploaded once, without mipmaps (only the
 // top level is drawn into).
 unsigned pictureTexture(const TextureRef& t) {
     GlTextureOptions o;
     o.mipmaps = false;
     o.repeat = false;
-    return GlTextures::get(t, o);
+    return glTexture(t, o);
 }
 
 // Draws one thumbnail into the shared framebuffer and copies it into the GL texture `target`;
@@ -270,7 +290,28 @@ void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& cate
 
 }  // namespace
 
+void ThumbnailRenderer::releaseBlankPixels() {
+    Studio& s = studio();
+    Engine* e = Engine::currentOrNull();
+    const std::uint64_t load = e ? e->loadCount() : 0;
+    if (s.releasedLoad == load + 1) return;  // done for this scene
+    s.releasedLoad = load + 1;
+    for (const std::string& name : TextureLibrary::names()) {
+        if (name.rfind(Thumbnails::kPrefix, 0) != 0) continue;
+        TextureRef t = TextureLibrary::get(name);
+        // Only pictures nobody wrote into: blank, never touched.
+        if (!t || t->version != 0 || t->rgba.empty() || !Thumbnails::isThumbnail(*t)) continue;
+        if (!std::all_of(t->rgba.begin(), t->rgba.end(), [](std::uint8_t b) { return b == 0; })) continue;
+        std::vector<std::uint8_t>().swap(t->rgba);
+    }
+}
+
+unsigned ThumbnailRenderer::texture(const TextureRef& t, const GlTextureOptions& options) {
+    return glTexture(t, options);
+}
+
 void ThumbnailRenderer::beginFrame() {
+    releaseBlankPixels();
     Studio& s = studio();
     s.thisFrame = 0;
     s.waiting = 0;
@@ -347,6 +388,7 @@ void ThumbnailRenderer::shutdown() {
     s.total = 0;
     s.thisFrame = 0;
     s.waiting = 0;
+    s.releasedLoad = 0;
 }
 
 }  // namespace kd

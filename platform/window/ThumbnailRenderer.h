@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/Texture.h"
+#include "platform/window/GlTextures.h"
 
 namespace kd {
 
@@ -27,8 +28,16 @@ class ThumbnailRenderer {
 public:
     static constexpr int kPerFrame = 4;
 
-    /// Starts a frame: the budget of `kPerFrame` draws is full again.
+    /// Starts a frame: the budget of `kPerFrame` draws is full again. Calls releaseBlankPixels.
     static void beginFrame();
+    /// Lets go of the CPU pictures of the thumbnails made so far that are still blank and
+    /// untouched (a scene's ~400 part pictures hold 25 MB of zeros): the window keeps them on
+    /// the GPU only. Such a thumbnail keeps its size; its GL texture is made from zeros when
+    /// first asked for. Runs once per scene load; cheap to call every frame.
+    static void releaseBlankPixels();
+    /// GlTextures::get(t, options), also for a thumbnail whose blank CPU picture was let go;
+    /// never draws a thumbnail.
+    static unsigned texture(const TextureRef& t, const GlTextureOptions& options = {});
     /// The GL texture that shows `t`. A thumbnail is drawn first when it has not been and the
     /// frame's budget allows; other textures are GlTextures::get(t, options). Leaves framebuffer 0
     /// bound; the caller sets its own viewport, program and blending afterwards.

@@ -679,7 +679,7 @@ void drawGuiCommands() {
                 QuadSpec q;
                 q.rect = c.rect;
                 q.color = c.color;
-                unsigned tex = c.texture ? GlTextures::get(c.texture) : 0;
+                unsigned tex = c.texture ? ThumbnailRenderer::texture(c.texture) : 0;
                 if (tex) {
                     q.mode = kImage;
                     q.texture = tex;

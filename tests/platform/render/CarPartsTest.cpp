@@ -255,6 +255,7 @@ TEST_F(CarPartsTest, WrapAndMudFlapTexturesExistAndDiffer) {
     const Case cases[] = {{"cover", "cover_", kCoverTextures, 0.5f},
                           {"camurlukL", "mudflap_", kMudflapTextures, 0.0f}};
     std::set<std::vector<std::uint8_t>> pictures;
+    TextureLibrary::clear();  // fresh pictures: none painted yet by an earlier test
     for (const Case& c : cases) {
         EXPECT_EQ(CarParts::count(c.category), c.count + 1);
         EXPECT_TRUE(CarParts::textureName(c.category, 0).empty());
@@ -270,6 +271,11 @@ TEST_F(CarPartsTest, WrapAndMudFlapTexturesExistAndDiffer) {
             ASSERT_GT(t->width, 0);
             EXPECT_LE(t->width, 256);
             EXPECT_LE(t->height, 256);
+            // Named by the menu's lists at load, painted only when first drawn.
+            EXPECT_TRUE(t->rgba.empty()) << "painted before anyone drew it";
+            const std::uint64_t version = t->version;
+            t->ensurePixels();
+            EXPECT_GT(t->version, version) << "the renderer must see new pixels";
             ASSERT_EQ(t->rgba.size(), static_cast<std::size_t>(t->width * t->height * 4));
             EXPECT_TRUE(pictures.insert(t->rgba).second) << "same picture as another";
             double sum = 0;
