@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <list>
@@ -401,7 +402,14 @@ private:
         return err(path, field.str() + ": expected [r, g, b(, a)] or \"#rrggbb\"");
     }
 
-    Result<EngineObject*> target(const JsonValue& v, const std::string& where) {
+    Result<EngineObject*> target(JsonValue v, const std::string& where) {
+        // {"path": {"path": ...}} unwrapped in a loop: the JSON may nest deeper than the stack.
+        for (;;) {
+            if (!v.isObject()) break;
+            JsonValue t = v.find("template"), p = v.find("path");
+            if ((t.valid() && t.isString()) || !p.valid()) break;
+            v = p;
+        }
         if (v.isNull()) return static_cast<EngineObject*>(nullptr);
         if (v.isString()) {
             auto it = paths_.find(v.str());
@@ -414,7 +422,6 @@ private:
                 if (!tr) return fail(label_ + ": " + where + ": " + tr.error());
                 return static_cast<EngineObject*>(tr.value());
             }
-            if (JsonValue p = v.find("path"); p.valid()) return target(p, where);
         }
         return fail(label_ + ": " + where + ": expected a path, null or {\"template\": name}");
     }
@@ -672,7 +679,16 @@ Result<ObjectTree> SceneLoader::loadScene(Engine& engine, const std::string& nam
 
 Result<ObjectTree> SceneLoader::loadTemplate(Engine& engine, const std::string& name) {
     if (!isSafeName(name)) return fail("\"" + name + "\" is not a template name");
-    return loadFile(engine, templatePath(engine.assetDir(), name), "no template \"" + name + "\"");
+    // A template that holds an instance of (or a reference to) itself, directly or through
+    // others, would be read again and again until the stack runs out.
+    static std::vector<std::string> reading;
+    std::string path = templatePath(engine.assetDir(), name);
+    if (std::find(reading.begin(), reading.end(), path) != reading.end())
+        return fail("template \"" + name + "\" holds itself");
+    reading.push_back(path);
+    Result<ObjectTree> r = loadFile(engine, path, "no template \"" + name + "\"");
+    reading.pop_back();
+    return r;
 }
 
 void SceneLoader::clearCache() { DocumentCache::instance().clear(); }

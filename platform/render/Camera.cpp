@@ -15,8 +15,10 @@ Camera* Camera::main() {
     if (!e) return nullptr;
     Camera* fallback = nullptr;
     for (Component* c : e->scene().components()) {
+        // Most of a menu's components sit on inactive objects: skip them before the cast.
+        if (!c->isActiveAndEnabled()) continue;
         auto* cam = dynamic_cast<Camera*>(c);
-        if (!cam || !cam->isActiveAndEnabled()) continue;
+        if (!cam) continue;
         if (cam->gameObject().compareTag("MainCamera")) return cam;
         if (!fallback && !cam->targetTexture) fallback = cam;
     }

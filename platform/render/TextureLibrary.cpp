@@ -158,7 +158,9 @@ const Library::Family* familyOf(const std::string& name, std::unique_lock<std::m
         lock.unlock();
         bool known = copy.knows && copy.knows(name);
         lock.lock();
-        if (!known) return nullptr;
+        // Prefixes may nest ("a_", "a_b_"): one that does not know the name leaves it to the others.
+        // (Families are never removed, so the loop's place in the map is still good.)
+        if (!known) continue;
         auto again = lib().families.find(prefix);
         return again == lib().families.end() ? nullptr : &again->second;
     }

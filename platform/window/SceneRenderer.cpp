@@ -703,9 +703,7 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
 
     // Meshes: cull, then split into opaque (front to back) and blended (back to front).
     std::vector<DrawItem> opaque, blended;
-    static const char* pgSkip = std::getenv("PG_SKIP"); // PGTEMP
     for (MeshRenderer* r : g.meshes) {
-        if (pgSkip && r->gameObject().path().find(pgSkip) != std::string::npos) continue; // PGTEMP
         if (!cam.drawsLayer(r->gameObject().layer())) continue;
         MeshRef mesh = r->drawnMesh();
         GpuMesh* gpu = gpuMesh(s, mesh);
@@ -1068,7 +1066,6 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     }
 
     Gathered g;
-    if (std::getenv("PG_NO3D")) { glClearColor(0.1f, 0.12f, 0.2f, 1); glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); return; } // PGTEMP
     gather(scene, g);
     Engine* e = Engine::currentOrNull();
     Poses poses(e ? static_cast<float>(e->fixedStepAlpha()) : 1.0f);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -770,7 +769,6 @@ void UiRenderer::render(int width, int height) {
     f.quads = 0;
     f.stats = {};
     ThumbnailRenderer::beginFrame();
-    if (std::getenv("PG_NOUI")) return; // PGTEMP
     if (width <= 0 || height <= 0 || !ensureGl()) return;
     f.width = width;
     f.height = height;
