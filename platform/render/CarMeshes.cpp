@@ -537,21 +537,27 @@ MeshRef CarMeshes::rim(const RimStyle& st) {
 
 namespace {
 
+// Every bumper is a bar from y 0 down to -height whose outer face stays just behind the
+// licence plates (centred at y -0.13, 0.12 tall, back face at z +-2.262): a deeper bumper grows
+// into the body's nose, never over the plate. Trim in the lower opening keeps below the plate.
+constexpr float kBumperFace = 2.255f;
+constexpr float kPlateBottom = -0.19f;
+constexpr float kBelowPlate = kPlateBottom - 0.012f;
+
 MeshRef bumper(const BumperStyle& st, float dir) {
     std::vector<MeshRef> parts;
-    const float zc = dir * 2.15f, yc = -0.15f;
+    const float zc = dir * (kBumperFace - st.depth * 0.5f);
     MeshRef bar = MeshBuilder::roundedBox({1.84f, st.height, st.depth}, st.round, 4);
     // Wrap the ends back towards the body.
     pinchX(*bar, [&](float, float z) {
         return 1 - 0.1f * smoothstep(-st.depth * 0.5f, st.depth * 0.5f, z);
     });
-    parts.push_back(
-        at(bar, {0, yc + (st.height - 0.3f) * 0.5f * -1, zc}, {0, dir > 0 ? 0.0f : 180.0f, 0}));
-    const float front = zc + dir * st.depth * 0.5f;
-    if (st.lip > 0)  // splitter (front) or diffuser plate (rear)
+    parts.push_back(at(bar, {0, -st.height * 0.5f, zc}, {0, dir > 0 ? 0.0f : 180.0f, 0}));
+    const float front = dir * kBumperFace;
+    if (st.lip > 0)  // splitter (front) or diffuser plate (rear), just under the bar
         parts.push_back(
             at(MeshBuilder::roundedBox({1.7f, 0.025f, st.lip + 0.1f}, 0.01f, 1),
-               {0, yc - st.height * 0.5f - 0.01f, front + dir * (st.lip * 0.5f - 0.05f)}));
+               {0, -st.height - 0.0125f, front + dir * (st.lip * 0.5f - 0.05f)}));
     return MeshBuilder::merge(parts);
 }
 
@@ -559,31 +565,35 @@ MeshRef bumper(const BumperStyle& st, float dir) {
 
 MeshRef CarMeshes::bumperTrim(const BumperStyle& st, float dir) {
     std::vector<MeshRef> parts;
-    const float zc = dir * 2.15f, yc = -0.15f;
-    const float front = zc + dir * st.depth * 0.5f;
-    const float bottom = yc - st.height * 0.5f;
+    const float front = dir * kBumperFace;
+    const float bottom = -st.height;
+    // The lower opening: from a little above the bar's bottom to just under the plate.
+    const float low = bottom + 0.02f, high = std::max(kBelowPlate, low + 0.04f);
+    const float opening = high - low;
     for (int i = 0; i < st.fins; ++i) {
         const float x =
             -0.45f +
             0.9f * (st.fins == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(st.fins - 1));
-        parts.push_back(at(MeshBuilder::box({0.018f, st.height * 0.45f, 0.06f}),
-                           {x, yc - st.height * 0.18f, front + dir * 0.01f}));
+        const float h = std::min(st.height * 0.45f, opening);
+        parts.push_back(at(MeshBuilder::box({0.018f, h, 0.06f}), {x, low + h * 0.5f, front + dir * 0.01f}));
     }
     if (st.intake > 0)
         for (float s : {-1.0f, 1.0f})
             parts.push_back(at(MeshBuilder::roundedBox({0.3f, st.intake, 0.05f}, 0.015f, 2),
-                               {s * 0.62f, yc - 0.02f, front + dir * 0.012f},
+                               {s * 0.62f, -st.height * 0.55f, front + dir * 0.012f},
                                {0, s * dir * 12, 0}));
     for (int i = 0; i < st.slats; ++i) {  // bars across the lower opening
-        const float y = bottom + 0.05f + 0.035f * static_cast<float>(i);
+        const float step = std::min(0.035f, (opening - 0.03f) / static_cast<float>(std::max(1, st.slats)));
+        const float y = low + 0.015f + step * (static_cast<float>(i) + 0.5f);
         parts.push_back(at(MeshBuilder::roundedBox({0.78f, 0.018f, 0.03f}, 0.006f, 1),
                            {0, y, front + dir * 0.008f}));
     }
     if (st.mesh) {  // a dark panel with a lattice of bars
-        const float y = bottom + 0.075f;
-        parts.push_back(at(MeshBuilder::box({0.86f, 0.1f, 0.02f}), {0, y, front + dir * 0.004f}));
+        const float h = std::min(0.1f, opening);
+        const float y = low + h * 0.5f;
+        parts.push_back(at(MeshBuilder::box({0.86f, h, 0.02f}), {0, y, front + dir * 0.004f}));
         for (int i = 0; i < 9; ++i)
-            parts.push_back(at(MeshBuilder::box({0.012f, 0.1f, 0.012f}),
+            parts.push_back(at(MeshBuilder::box({0.012f, h, 0.012f}),
                                {-0.4f + 0.1f * static_cast<float>(i), y, front + dir * 0.016f},
                                {0, 0, 25}));
     }

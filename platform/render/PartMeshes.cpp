@@ -24,19 +24,21 @@ std::string num(int i) {
 
 // Finish of each rim, by item.
 const std::array<const char*, 47> kRimMaterials = {
-    "rim",         "chrome",        "rim",           "part_black",    "chrome",      "rim",
-    "part_gold",   "part_gunmetal", "chrome",        "part_black",    "rim",         "part_bronze",
-    "part_white",  "chrome",        "part_gunmetal", "part_red",      "chrome",      "part_black",
-    "part_gold",   "rim",           "part_white",    "chrome",        "part_bronze", "rim",
-    "part_black",  "chrome",        "part_red",      "part_gunmetal", "part_gold",   "part_white",
-    "chrome",      "part_bronze",   "rim",           "part_black",    "chrome",      "part_gold",
-    "part_red",    "rim",           "part_gunmetal", "chrome",        "part_white",  "part_black",
-    "part_bronze", "chrome",        "rim",           "part_gold",     "part_black"};
+    "rim",            "chrome",         "rim",            "part_rim_black", "chrome",
+    "rim",            "part_gold",      "part_gunmetal",  "chrome",         "part_rim_black",
+    "rim",            "part_bronze",    "part_white",     "chrome",         "part_gunmetal",
+    "part_red",       "chrome",         "part_rim_black", "part_gold",      "rim",
+    "part_white",     "chrome",         "part_bronze",    "rim",            "part_rim_black",
+    "chrome",         "part_red",       "part_gunmetal",  "part_gold",      "part_white",
+    "chrome",         "part_bronze",    "rim",            "part_rim_black", "chrome",
+    "part_gold",      "part_red",       "rim",            "part_gunmetal",  "chrome",
+    "part_white",     "part_rim_black", "part_bronze",    "chrome",         "rim",
+    "part_gold",      "part_rim_black"};
 
 std::string finishName(const std::string& m) {
     if (m == "rim") return "Silver ";
     if (m == "chrome") return "Chrome ";
-    if (m == "part_black") return "Black ";
+    if (m == "part_black" || m == "part_rim_black") return "Black ";
     if (m == "part_gold") return "Gold ";
     if (m == "part_bronze") return "Bronze ";
     if (m == "part_white") return "White ";

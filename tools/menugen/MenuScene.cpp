@@ -548,7 +548,11 @@ struct Builder {
             }
             case Look::Mesh: {
                 std::string tex = std::string("thumb_") + c.key + "_" + std::to_string(i);
-                if (!kd::TextureLibrary::has(tex)) {
+                if (kd::CarParts::pieces(c.key, i).empty()) {
+                    // Nothing fitted (item 0 of the add-on parts): the same cross as a bare wrap.
+                    comp(p, rect(size * 0.5, size * 0.5));
+                    comp(p, image(kMuted, "close", false));
+                } else if (!kd::TextureLibrary::has(tex)) {
                     comp(p, rect(size * 0.6, size * 0.6));
                     comp(p, image(kMuted, "car", false));
                 } else {
@@ -688,7 +692,8 @@ struct Builder {
         comp(field, image("#f4f6fb"));
         Json tf;
         tf["type"] = "TextField";
-        tf["characterLimit"] = 12;
+        // The plate holds ten letters ("34 KD 2026") at its text size; the windscreen strips twelve.
+        tf["characterLimit"] = p.textHandler == std::string("PlakaField") ? 10 : 12;
         tf["onEndEdit"] = Json::array({call(std::string("Menu.") + p.textHandler)});
         comp(field, tf);
         Json t = node("Text");
@@ -1261,16 +1266,16 @@ struct Builder {
             double deg = i * 360.0 / panelsRound;
             double a = deg * 3.14159265358979 / 180.0;
             Json p = node("Wall" + std::to_string(i));
-            p["position"] = v3(radius * std::sin(a), 2.5, radius * std::cos(a));
+            p["position"] = v3(radius * std::sin(a), 1.5, radius * std::cos(a));
             p["euler"] = v3(0, deg, 0);
             meshComponents(p, "", "showroom_wall");
-            p["components"][0] = Json{{"type", "MeshFilter"}, {"shape", "box"}, {"size", v3(4.8, 5, 0.3)}};
+            p["components"][0] = Json{{"type", "MeshFilter"}, {"shape", "box"}, {"size", v3(4.8, 3, 0.3)}};
             child(backdrop, p);
             double b = (deg + 180.0 / panelsRound) * 3.14159265358979 / 180.0;
             Json bar = node("Light" + std::to_string(i));
-            bar["position"] = v3((radius - 0.3) * std::sin(b), 2.3, (radius - 0.3) * std::cos(b));
+            bar["position"] = v3((radius - 0.3) * std::sin(b), 1.4, (radius - 0.3) * std::cos(b));
             meshComponents(bar, "", "showroom_sign");
-            bar["components"][0] = Json{{"type", "MeshFilter"}, {"shape", "box"}, {"size", v3(0.14, 4.4, 0.14)}};
+            bar["components"][0] = Json{{"type", "MeshFilter"}, {"shape", "box"}, {"size", v3(0.14, 2.6, 0.14)}};
             child(backdrop, bar);
         }
         child(g, backdrop);
