@@ -57,8 +57,15 @@ void Thumbnails::registerFamily() {
             return parse(n, cat, i);
         },
         [](const std::string&) {
-            // Blank and transparent; a window backend draws into it on the GPU.
-            return Texture::solid(kSize, kSize, 0, 0, 0, 0);
+            // Blank and transparent; a window backend draws into it on the GPU. The menu names
+            // every part's picture, so the blank pixels are made only when someone reads them.
+            auto t = std::make_shared<Texture>();
+            t->width = kSize;
+            t->height = kSize;
+            t->fill = [](Texture& x) {
+                x.rgba.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
+            };
+            return t;
         });
 }
 

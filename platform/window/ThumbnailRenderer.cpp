@@ -152,19 +152,21 @@ unsigned studioFramebuffer(Studio& st) {
     return st.framebuffer;
 }
 
-// A thumbnail whose blank CPU picture was let go (releaseBlankPixels): its size stays.
+// A thumbnail with no blank CPU picture (never made, or let go by releaseBlankPixels): its size
+// stays.
 bool released(const Texture& t) {
     return t.rgba.empty() && t.width == Thumbnails::kSize && t.height == Thumbnails::kSize &&
            Thumbnails::isThumbnail(t);
 }
 
-// GlTextures::get, giving a released thumbnail its blank picture back for the upload alone.
+// GlTextures::get, giving a thumbnail without pixels its blank picture for the upload alone: a
+// picture nobody wrote into (version 0) never keeps CPU pixels once its GL texture exists.
 unsigned glTexture(const TextureRef& t, const GlTextureOptions& o) {
+    if (!t) return GlTextures::get(t, o);
+    if (released(*t)) t->ensurePixels();
+    if (released(*t)) t->rgba.assign(static_cast<std::size_t>(Thumbnails::kSize) * Thumbnails::kSize * 4, 0);
     unsigned tex = GlTextures::get(t, o);
-    if (tex || !t || !released(*t)) return tex;
-    t->rgba.assign(static_cast<std::size_t>(Thumbnails::kSize) * Thumbnails::kSize * 4, 0);
-    tex = GlTextures::get(t, o);
-    std::vector<std::uint8_t>().swap(t->rgba);
+    if (t->version == 0 && Thumbnails::isThumbnail(*t)) std::vector<std::uint8_t>().swap(t->rgba);
     return tex;
 }
 

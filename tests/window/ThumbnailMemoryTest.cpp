@@ -114,6 +114,7 @@ TEST_F(ThumbnailMemoryTest, BlankPicturesLeaveTheCpuYetEveryThumbnailStillShows)
     // A thumbnail that code painted on the CPU: its picture is no longer blank and stays.
     TextureRef painted = TextureLibrary::get(Thumbnails::name("spoyler", 1));
     ASSERT_TRUE(painted);
+    painted->ensurePixels();
     painted->rgba[0] = 200;
     painted->touch();
     // Made, but not touched and never written: blank, so let go although nothing shows it.

@@ -21,6 +21,7 @@ const char* const kCategories[] = {"jant", "egzoz", "spoyler", "ton",    "tarka"
 
 TEST(ThumbnailsTest, EveryItemOfEveryMeshCategoryHasABlankTransparentPicture) {
     EXPECT_EQ(Thumbnails::categories(), std::vector<std::string>(std::begin(kCategories), std::end(kCategories)));
+    TextureLibrary::clear();  // fresh pictures: none read yet by an earlier test
     int items = 0;
     for (const char* cat : kCategories) {
         const int n = CarParts::count(cat);
@@ -34,6 +35,8 @@ TEST(ThumbnailsTest, EveryItemOfEveryMeshCategoryHasABlankTransparentPicture) {
             EXPECT_EQ(t->name, name);
             EXPECT_EQ(t->width, Thumbnails::kSize);
             EXPECT_EQ(t->height, Thumbnails::kSize);
+            EXPECT_TRUE(t->rgba.empty()) << "no pixels held until someone reads them";
+            t->ensurePixels();
             ASSERT_EQ(t->rgba.size(), static_cast<std::size_t>(Thumbnails::kSize * Thumbnails::kSize * 4));
             EXPECT_TRUE(std::all_of(t->rgba.begin(), t->rgba.end(), [](std::uint8_t b) { return b == 0; }))
                 << "blank and transparent";
