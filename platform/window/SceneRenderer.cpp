@@ -1040,11 +1040,8 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     glFrontFace(GL_CCW);
 }
 
-}  // namespace
-
-// ---- entry points ----------------------------------------------------------------------------------
-
-void SceneRenderer::render(Scene& scene, int width, int height) {
+// The renderer's state, made (and its shaders built) on first use by either entry point.
+State& readyState() {
     auto& sp = state();
     if (!sp) {
         sp = std::make_unique<State>();
@@ -1053,7 +1050,15 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
             sp->failed = true;
         }
     }
-    State& s = *sp;
+    return *sp;
+}
+
+}  // namespace
+
+// ---- entry points ----------------------------------------------------------------------------------
+
+void SceneRenderer::render(Scene& scene, int width, int height) {
+    State& s = readyState();
     s.stats = {};
     ++s.frame;
     ThumbnailRenderer::releaseBlankPixels();  // before this frame's GL work adds to the memory
@@ -1158,15 +1163,7 @@ void SceneRenderer::shutdown() {
 
 void SceneRenderer::renderStudio(Camera& camera, const std::vector<StudioPiece>& pieces, const StudioLight& light,
                                  int width, int height) {
-    auto& sp = state();
-    if (!sp) {
-        sp = std::make_unique<State>();
-        if (!init(*sp)) {
-            Log::error("scene renderer: shaders failed; the 3D scene is not drawn");
-            sp->failed = true;
-        }
-    }
-    State& s = *sp;
+    State& s = readyState();
     if (s.failed || width <= 0 || height <= 0) return;
     // The scene's statistics stay those of the last scene frame.
     const SceneRenderStats kept = s.stats;

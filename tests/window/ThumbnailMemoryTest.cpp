@@ -4,107 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/UiSystem.h"
-#include "platform/render/MaterialLibrary.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Thumbnails.h"
-#include "platform/window/GlTextures.h"
-#include "platform/window/GlWindow.h"
-#include "platform/window/SceneRenderer.h"
 #include "platform/window/ThumbnailRenderer.h"
-#include "platform/window/UiRenderer.h"
-#include "tests/platform/EngineFixture.h"
+#include "tests/window/ThumbnailWindowFixture.h"
 
 namespace kd::test {
 namespace {
 
-constexpr int kW = 640, kH = 240;
-constexpr int kS = Thumbnails::kSize;
-
-class ThumbnailMemoryTest : public EngineFixture {
+class ThumbnailMemoryTest : public ThumbnailWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        WindowSettings s;
-        s.width = kW;
-        s.height = kH;
-        s.hidden = true;
-        s.vsync = false;
-        std::string error;
-        window_ = GlWindow::open(s, error).release();
-        if (!window_) openError_ = error;
-    }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
-    void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no display: " << openError_;
-        Input::setScreenSize(kW, kH);
-        MaterialLibrary::define("rim")->setColor("_Color", {0.75f, 0.77f, 0.8f, 1});
-    }
-    void TearDown() override {
-        if (!window_) return;
-        SceneRenderer::shutdown();
-        UiRenderer::shutdown();
-        GlTextures::clear();
-        TextureLibrary::clear();
-        MaterialLibrary::clear();
-        Input::setScreenSize(1280, 720);
-    }
-
-    /// A canvas with one 100 x 100 RawImage per texture name, in a row.
-    void loadPictures(const std::vector<std::string>& textures) {
-        std::string children;
-        for (std::size_t i = 0; i < textures.size(); ++i) {
-            if (i) children += ",";
-            children += R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" +
-                        std::to_string(10 + static_cast<int>(i % 6) * 105) + ", " +
-                        std::to_string(10 + static_cast<int>(i / 6) * 110) +
-                        R"(, 0], "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
-                            "pivot": [0, 0], "sizeDelta": [100, 100]}, {"type": "RawImage", "texture": ")" +
-                        textures[i] + R"("}]})";
-        }
-        loadScene("ui", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas",
-            "referenceWidth": 640, "referenceHeight": 240}], "children": [)" + children + "]}]}");
-        UiSystem::invalidate();
-        step();
-    }
-    void drawFrame() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kW, kH);
-        glClearColor(0.08f, 0.1f, 0.2f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        UiRenderer::render(kW, kH);
-    }
-    /// The pixels of a GL texture of the thumbnails' size, RGBA.
-    static std::vector<std::uint8_t> read(unsigned tex) {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(kS) * kS * 4, 77);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-            glReadPixels(0, 0, kS, kS, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        return px;
-    }
+    /// A GL texture's pixels; 77 in every byte when it cannot be read.
+    static std::vector<std::uint8_t> read(unsigned tex) { return readTexture(tex, 77); }
     static int opaqueCount(const std::vector<std::uint8_t>& px) {
         int n = 0;
         for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] == 255;
         return n;
     }
-
-    static inline GlWindow* window_ = nullptr;
-    static inline std::string openError_;
 };
 
 TEST_F(ThumbnailMemoryTest, BlankPicturesLeaveTheCpuYetEveryThumbnailStillShows) {
