@@ -1,5 +1,7 @@
 #include "freeroam/GiftSocial.h"
 
+#include <iterator>
+
 #include "garage/Menu.h"
 #include "platform/GameObject.h"
 #include "platform/LinkOpener.h"
@@ -23,13 +25,26 @@ GiftSocial::GiftSocial()
       tube("https://www.youtube.com/@kestraladrive"),
       rate("https://play.google.com/store/apps/details?id=com.kestrala.drive") {}
 
-void GiftSocial::Facebook() { press(face, "face", false); }
-void GiftSocial::instagram() { press(insta, "insta", false); }
-void GiftSocial::Youtube() { press(tube, "tube", false); }
-void GiftSocial::Rate() { press(rate, "rate", false); }
-void GiftSocial::More() { press(more, "more", true); }
+namespace {
+// The saved flags in the order of giftTags.
+constexpr const char* kFlags[] = {"face", "insta", "tube", "rate", "more"};
+}  // namespace
 
-void GiftSocial::press(const std::string& link, const char* flag, bool mid) {
+void GiftSocial::onCreate() { refreshTags(); }
+
+void GiftSocial::refreshTags() {
+    for (std::size_t i = 0; i < giftTags.size() && i < std::size(kFlags); ++i)
+        if (kd::GameObject* tag = giftTags[i].get())
+            if (kd::savedStore().getInt(kFlags[i], 0) != 0) tag->setActive(false);
+}
+
+void GiftSocial::Facebook() { press(face, "face", 0, false); }
+void GiftSocial::instagram() { press(insta, "insta", 1, false); }
+void GiftSocial::Youtube() { press(tube, "tube", 2, false); }
+void GiftSocial::Rate() { press(rate, "rate", 3, false); }
+void GiftSocial::More() { press(more, "more", 4, true); }
+
+void GiftSocial::press(const std::string& link, const char* flag, int tag, bool mid) {
     if (!kd::Reachability::online()) {
         if (kd::GameObject* n = NetConnetError.get()) n->setActive(true);
         return;
@@ -40,6 +55,8 @@ void GiftSocial::press(const std::string& link, const char* flag, bool mid) {
     if (kd::savedStore().getInt(flag, 0) != 0) return;
     startRoutine(mid ? waitMid() : Wait());
     kd::savedStore().setInt(flag, 1);
+    if (static_cast<std::size_t>(tag) < giftTags.size())
+        if (kd::GameObject* badge = giftTags[static_cast<std::size_t>(tag)].get()) badge->setActive(false);
 }
 
 kd::Routine GiftSocial::Wait() {
@@ -64,6 +81,7 @@ void GiftSocial::moneyMidAdd() {
 
 KD_COMPONENT(GiftSocial) {
     t.field("NetConnetError", &GiftSocial::NetConnetError);
+    t.field("giftTags", &GiftSocial::giftTags);
     t.fieldAt("face", &GiftSocialAccess::face);
     t.fieldAt("insta", &GiftSocialAccess::insta);
     t.fieldAt("more", &GiftSocialAccess::more);

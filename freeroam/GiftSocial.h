@@ -8,6 +8,7 @@
 // constructed, and set again by the scene. Only http and https links are opened.
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -25,8 +26,13 @@ public:
     static constexpr float MidWaitSeconds = 8;  ///< game time before the larger gift
 
     kd::Ref<kd::GameObject> NetConnetError;  ///< the no-connection notice, inactive as authored
+    /// The gift badges of the five buttons (Facebook, instagram, Youtube, Rate, More), hidden
+    /// once that gift is given. Optional.
+    std::vector<kd::Ref<kd::GameObject>> giftTags;
 
     GiftSocial();
+    /// Hides the badges of gifts already given.
+    void onCreate() override;
 
     void Facebook();
     void instagram();
@@ -45,7 +51,8 @@ private:
     std::string face, insta, more, tube, rate;
 
     /// The shared press: reachability, the link, the saved flag, the timed gift.
-    void press(const std::string& link, const char* flag, bool mid);
+    void press(const std::string& link, const char* flag, int tag, bool mid);
+    void refreshTags();
     kd::Routine Wait();
     kd::Routine waitMid();
 
