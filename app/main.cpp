@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "freeroam/CrossPromotion.h"
 #include "platform/Engine.h"
 #include "platform/KeyBindings.h"
 #include "platform/PersistentData.h"
@@ -51,6 +52,8 @@ constexpr const char* kUsage =
     "  --assets DIR        read scenes and templates from DIR\n"
     "  --scene NAME        start in scene NAME instead of the menu (the test track, sandboxes)\n"
     "  --offline           the game sees no internet connection\n"
+    "  --promo-url URL     read the promotion document from URL (http, https or file) instead\n"
+    "                      of the menu's own address\n"
     "  --fullscreen        fill the screen\n"
     "  --width N           window width in pixels (default 1280)\n"
     "  --height N          window height in pixels (default 720)\n"
@@ -73,6 +76,7 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    std::optional<std::string> promoUrl;
     std::string scene = "menu";
     std::optional<uint64_t> seed;
     std::optional<uint64_t> frames;
@@ -127,6 +131,11 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--script" || a == "--data-dir" || a == "--assets") {
             if (!value(v) || v.empty()) return std::string(a) + " needs a value";
             (a == "--script" ? o.script : a == "--data-dir" ? o.dataDir : o.assets) = v;
+        } else if (a == "--promo-url") {
+            if (!value(v) || !(v.starts_with("http://") || v.starts_with("https://") ||
+                               v.starts_with("file://")))
+                return std::string("--promo-url needs an http://, https:// or file:// address");
+            o.promoUrl = v;
         } else if (a == "--seed" || a == "--frames") {
             uint64_t n = 0;
             if (!value(v) || !parseCount(v, n))
@@ -232,6 +241,7 @@ int run(const Options& o) {
     // Services: no internet when asked; headless runs record links instead of opening a browser.
     if (o.offline) kd::Reachability::setOverride(kd::NetworkReachability::NotReachable);
     kd::LinkOpener::setLaunching(!o.headless);
+    if (o.promoUrl) CrossPromotion::urlOverride = *o.promoUrl;
 
     // A player's run stops cleanly on SIGINT and SIGTERM, even one that arrives while the first
     // scene is still loading; a script run keeps the default (it is a test, killed as such).

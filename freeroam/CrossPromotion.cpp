@@ -1,14 +1,35 @@
 #include "freeroam/CrossPromotion.h"
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/ImageCodec.h"
+#include "platform/JsonRecord.h"
+#include "platform/LinkOpener.h"
+#include "platform/Log.h"
+#include "platform/PersistentData.h"
+#include "platform/Random.h"
 #include "platform/RawImage.h"
+#include "platform/Reachability.h"
+#include "platform/SavedStore.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
 
-// Placeholder bodies: the promotion's load and display are being written.
-
 bool CrossPromotion::isFirstOpen = true;
 std::string CrossPromotion::urlOverride;
+
+struct CrossPromotionAccess {
+    static std::string* gameId(CrossPromotion& c) { return &c.gameId; }
+    static std::string* playStore(CrossPromotion& c) { return &c.global_playStoreID; }
+    static std::string* appStore(CrossPromotion& c) { return &c.global_appStoreID; }
+    static bool* isReward(CrossPromotion& c) { return &c.isReward; }
+    static int* rewardAmount(CrossPromotion& c) { return &c.rewardAmount; }
+};
 
 void CrossPromotion_Game::reflect(kd::RecordBuilder<CrossPromotion_Game>& r) {
     r.field("showPromo", &CrossPromotion_Game::showPromo);
@@ -22,23 +43,272 @@ void CrossPromotion_Game::reflect(kd::RecordBuilder<CrossPromotion_Game>& r) {
     r.field("image", &CrossPromotion_Game::image);
 }
 
-void CrossPromotion::start() {}
-kd::Result<CrossPromotion_Game> CrossPromotion::ParseJSON_ToGame(const std::string&) {
-    return CrossPromotion_Game{};
+namespace {
+
+/// Outside text made fit for one log line: control bytes shown as '?', cut after 80 bytes.
+std::string shown(std::string_view text) {
+    constexpr std::size_t kMax = 80;
+    std::string out(text.substr(0, kMax));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (text.size() > kMax) out += "...";
+    return "\"" + out + "\"";
 }
-std::string CrossPromotion::GetImagePath(const std::string& name) { return name; }
-void CrossPromotion::OpenPlatformStore() {}
-void CrossPromotion::CloseCrossPromotion() {}
-kd::Routine CrossPromotion::Load_CrossPromotion() { co_return; }
-kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game) { co_return; }
-kd::Routine CrossPromotion::WaitAndGivePrize() { co_return; }
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+/// A path written into a file address: every byte but letters, digits, "-._~" and "/" is
+/// percent-encoded, so the path names exactly that file ("%2e", "?" and "#" stay literal).
+std::string encodePath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
+        if (plain) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+/// The cache file of a picture, relative to the persistent data folder.
+std::string cacheRelative(const std::string& name) {
+    return std::string(CrossPromotion::kCacheFolder) + "/" + name + ".jpg";
+}
+
+/// One answer slot shared by a request's callback and the routine waiting for it: the callback
+/// never reaches into a routine that may have ended.
+using AnswerSlot = std::shared_ptr<std::optional<kd::WebResponse>>;
+
+kd::WebCallback fillSlot(const AnswerSlot& slot) {
+    return [slot](kd::WebResponse& r) { *slot = std::move(r); };
+}
+
+}  // namespace
+
+kd::Result<std::string> CrossPromotion::resolveAddress(const std::string& address, bool fileAllowed,
+                                                       const std::string& assetDir) {
+    if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://"))
+        return address;
+    if (!startsWithNoCase(address, "file://")) {
+        return kd::fail("address not allowed (" +
+                        std::string(fileAllowed ? "http, https and file" : "http and https") +
+                        " only): " + shown(address));
+    }
+    if (!fileAllowed)
+        return kd::fail("a file address is allowed only in a document read from a file: " +
+                        shown(address));
+    const std::string_view path = std::string_view(address).substr(7);
+    if (!path.empty() && path.front() == '/') return address;  // file:///absolute/path
+
+    // A relative path names a file under the assets folder.
+    if (path.empty()) return kd::fail("a file address without a path: " + shown(address));
+    if (path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos)
+        return kd::fail("a file address with a NUL or a backslash: " + shown(address));
+    for (std::size_t from = 0; from <= path.size();) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (path.substr(from, slash - from) == "..")
+            return kd::fail("a file address that climbs out of the assets folder: " +
+                            shown(address));
+        from = slash + 1;
+    }
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(assetDir, ec);
+    std::string base = (ec ? std::filesystem::path(assetDir) : dir).lexically_normal().string();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return "file://" + encodePath(base + "/" + std::string(path));
+}
+
+std::string CrossPromotion::idRefusal(const std::string& id) {
+    if (id.empty()) return "it is empty";
+    if (id.size() > kMaxIdBytes)
+        return "it is longer than " + std::to_string(kMaxIdBytes) + " bytes";
+    for (char c : id)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return "it holds a control character";
+    // Only answers are kept under a promotion's key: a key holding anything else is the game's
+    // own (the money, a bought part) and must not be overwritten by a downloaded document.
+    kd::SavedStore& store = kd::savedStore();
+    if (std::optional<kd::SavedKind> kind = store.kindOf(id)) {
+        const int value = *kind == kd::SavedKind::Int ? store.getInt(id, 0) : -1;
+        if (value < 0 || value > 2) return "the key already holds the game's own data";
+    }
+    return {};
+}
+
+void CrossPromotion::start() {
+    if (kd::Reachability::online()) startRoutine(Load_CrossPromotion());
+}
+
+void CrossPromotion::onDisable() {
+
+}
+
+kd::Result<CrossPromotion_Game> CrossPromotion::ParseJSON_ToGame(const std::string& json) {
+    CrossPromotion_Game game;
+    if (kd::Result<void> r = kd::fromJson(json, game); !r) return kd::fail(r.error());
+    return game;
+}
+
+std::string CrossPromotion::GetImagePath(const std::string& name) {
+    return kd::PersistentData::path() + "/" + cacheRelative(name);
+}
+
+kd::Routine CrossPromotion::Load_CrossPromotion() {
+    const std::string address = urlOverride.empty() ? jsonRawURL : urlOverride;
+    kd::Engine* engine = kd::Engine::currentOrNull();
+    kd::Result<std::string> where =
+        resolveAddress(address, true, engine ? engine->assetDir() : std::string());
+    if (!where) {
+        kd::Log::warning("Load json file error: " + where.error());
+        co_return;
+    }
+    const bool local = startsWithNoCase(address, "file://");
+
+    kd::WebRequestOptions options;
+    options.owner = this;
+    AnswerSlot answer = std::make_shared<std::optional<kd::WebResponse>>();
+    documentRequest_ = kd::WebRequest::getText(where.value(), fillSlot(answer), options);
+    // The wait's test captures plain pointers only (a shared pointer held by a lambda inside the
+    // co_await expression is released twice by g++ 12).
+    const std::optional<kd::WebResponse>* slot = answer.get();
+    co_await kd::Wait::until(
+        [this, slot] { return slot->has_value() || !documentRequest_.pending(); });
+    if (!answer->has_value()) co_return;  // cancelled
+    const kd::WebResponse& response = **answer;
+    if (!response.success) {
+        kd::Log::warning("Load json file error: " + response.error);
+        co_return;
+    }
+
+    kd::Result<CrossPromotion_Game> parsed = ParseJSON_ToGame(response.body);
+    if (!parsed) {
+        kd::Log::warning("Promotion document " + shown(address) + " not read: " + parsed.error());
+        co_return;
+    }
+    CrossPromotion_Game game = std::move(parsed.value());
+    if (!game.showPromo) co_return;
+    if (std::string why = idRefusal(game.id); !why.empty()) {
+        kd::Log::warning("Promotion document " + shown(address) + ": the id " + shown(game.id) +
+                         " is not used: " + why);
+        co_return;
+    }
+
+    documentIsLocal_ = local;
+    gameId = game.id;
+    global_appStoreID = game.appStoreID;
+    global_playStoreID = game.playStoreID;
+    if (kd::Text* caption = buttonText.get()) caption->text = game.btnText;
+    rewardAmount = game.rewardAmount;
+    isReward = game.isReward;
+
+    const int answered = kd::savedStore().getInt(gameId, 0);
+    if (answered == 1) co_return;                                  // opened: final
+    if (answered == 2 && kd::Random::range(0, 2) != 1) co_return;  // closed: one time in three
+    startRoutine(DisplayCrossPromotion(std::move(game)));
+}
+
+kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
+    // The name becomes a file name only when it already is a safe one.
+    const bool cacheable =
+        !game.name.empty() && kd::PersistentData::safeFileName(game.name) == game.name;
+    if (!cacheable)
+        kd::Log::warning("Promotion picture not cached: the name " + shown(game.name) +
+                         " is not a safe file name");
+    const std::string relative = cacheable ? cacheRelative(game.name) : std::string();
+
+    if (cacheable && kd::PersistentData::exists(relative)) {
+        auto texture = kd::Texture::solid(8, 8, 255, 255, 255);
+        texture->name = GetImagePath(game.name);
+        // A file that does not decode leaves the new texture as it was; it is shown anyway.
+        if (kd::Result<std::string> bytes = kd::PersistentData::readAll(relative))
+            (void)kd::ImageCodec::decodeInto(*texture, bytes.value());
+        if (kd::RawImage* image = Image_Background.get()) image->texture = texture;
+    } else {
+        kd::Engine* engine = kd::Engine::currentOrNull();
+        kd::Result<std::string> where = resolveAddress(game.image, documentIsLocal_,
+                                                       engine ? engine->assetDir() : std::string());
+        if (!where) {
+            // Treated as a failed picture request: nothing requested, nothing cached.
+            kd::Log::warning("Promotion picture not requested: " + where.error());
+        } else {
+            kd::WebRequestOptions options;
+            options.owner = this;
+            options.maxBytes = kd::ImageCodec::kMaxInputBytes;
+            AnswerSlot answer = std::make_shared<std::optional<kd::WebResponse>>();
+            pictureRequest_ = kd::WebRequest::getTexture(where.value(), fillSlot(answer), options);
+            const std::optional<kd::WebResponse>* slot = answer.get();
+            co_await kd::Wait::until(
+                [this, slot] { return slot->has_value() || !pictureRequest_.pending(); });
+            if (!answer->has_value()) co_return;  // cancelled
+            kd::WebResponse& response = **answer;
+            if (!response.success) kd::Log::info("Promotion picture not loaded: " + response.error);
+            if (response.success && response.texture) {
+                if (kd::RawImage* image = Image_Background.get()) image->texture = response.texture;
+                if (cacheable) {
+                    kd::Result<std::string> jpeg = kd::ImageCodec::encodeJpeg(*response.texture);
+                    kd::Result<void> saved = jpeg
+                                                 ? kd::PersistentData::createDirectory(kCacheFolder)
+                                                 : kd::Result<void>(kd::fail(jpeg.error()));
+                    if (saved) saved = kd::PersistentData::writeAll(relative, jpeg.value());
+                    if (!saved) kd::Log::warning("Promotion picture not cached: " + saved.error());
+                }
+            }
+        }
+    }
+
+    if (!isFirstOpen)
+        if (kd::GameObject* panel = Panel_CrossPromotion.get()) panel->setActive(true);
+    isFirstOpen = false;
+}
+
+void CrossPromotion::OpenPlatformStore() {
+    // LinkOpener opens only http and https links and logs why it refuses anything else; the
+    // answer is saved and the panel hidden either way.
+    kd::LinkOpener::open(global_playStoreID);
+    if (!gameId.empty()) kd::savedStore().setInt(gameId, 1);
+    if (kd::GameObject* panel = Panel_CrossPromotion.get()) panel->setActive(false);
+    if (isReward) startRoutine(WaitAndGivePrize());
+}
+
+void CrossPromotion::CloseCrossPromotion() {
+    if (kd::GameObject* panel = Panel_CrossPromotion.get()) panel->setActive(false);
+    if (!gameId.empty()) kd::savedStore().setInt(gameId, 2);
+}
+
+kd::Routine CrossPromotion::WaitAndGivePrize() {
+    // The prize is not paid: the wait is kept so a payment can be added at its end.
+    co_await kd::Wait::seconds(PrizeWaitSeconds);
+}
 
 KD_COMPONENT(CrossPromotion) {
     t.field("jsonRawURL", &CrossPromotion::jsonRawURL);
     t.field("Panel_CrossPromotion", &CrossPromotion::Panel_CrossPromotion);
     t.field("Image_Background", &CrossPromotion::Image_Background);
     t.field("buttonText", &CrossPromotion::buttonText);
+    t.fieldAt("gameId", &CrossPromotionAccess::gameId);
+    t.fieldAt("global_playStoreID", &CrossPromotionAccess::playStore);
+    t.fieldAt("global_appStoreID", &CrossPromotionAccess::appStore);
+    t.fieldAt("isReward", &CrossPromotionAccess::isReward);
+    t.fieldAt("rewardAmount", &CrossPromotionAccess::rewardAmount);
     t.staticField("isFirstOpen", &CrossPromotion::isFirstOpen);
+    t.staticField("urlOverride", &CrossPromotion::urlOverride);
     t.handler("OpenPlatformStore", &CrossPromotion::OpenPlatformStore);
     t.handler("CloseCrossPromotion", &CrossPromotion::CloseCrossPromotion);
 }

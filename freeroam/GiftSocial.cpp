@@ -53,7 +53,9 @@ void GiftSocial::press(const std::string& link, const char* flag, int tag, bool 
     // player did what was asked.
     kd::LinkOpener::open(link);
     if (kd::savedStore().getInt(flag, 0) != 0) return;
-    startRoutine(mid ? waitMid() : Wait());
+    // A wait that cannot start (this object is hidden) would mark the gift as given without ever
+    // paying it: the gift then stays for a later press.
+    if (startRoutine(mid ? waitMid() : Wait()) == 0) return;
     kd::savedStore().setInt(flag, 1);
     if (static_cast<std::size_t>(tag) < giftTags.size())
         if (kd::GameObject* badge = giftTags[static_cast<std::size_t>(tag)].get()) badge->setActive(false);

@@ -2,7 +2,8 @@
 // The menu's five link buttons: the maker's pages (Facebook, Instagram, YouTube, the store's
 // developer page) and the game's own store page for rating. The first press of each pays a
 // one-time gift a few seconds later; the saved flag is set as the wait starts, so a wait cut
-// short (the menu left, the object hidden) loses that gift for good.
+// short (the menu left, the object hidden) loses that gift for good. A press while the object is
+// hidden starts no wait and so saves nothing: that gift stays for a later press.
 //
 // The five addresses are settings of the component: filled with the maker's addresses when it is
 // constructed, and set again by the scene. Only http and https links are opened.

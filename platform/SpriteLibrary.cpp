@@ -355,6 +355,36 @@ void drawAll(std::vector<Entry>& out) {
         p.fill(segment({0.22f, 0.2f}, {0.32f, 0.66f}, 0.06f), kWhite);
         p.fill(unite(circle({0.36f, 0.8f}, 0.07f), circle({0.72f, 0.8f}, 0.07f)), kWhite);
     });
+    // A film camera with a play mark on its body: rewarded videos.
+    add("video", [=](Painter& p) {
+        p.fill(unite(box({0.4f, 0.5f}, {0.3f, 0.22f}, 0.07f),
+                     polygon({{0.66f, 0.5f}, {0.92f, 0.3f}, {0.92f, 0.7f}})),
+               kWhite);
+        p.cut(polygon({{0.32f, 0.38f}, {0.53f, 0.5f}, {0.32f, 0.62f}}));
+    });
+    // The link buttons' marks, white for a coloured round plate.
+    add("facebook", [=](Painter& p) {
+        Shape hook = intersect(ring({0.72f, 0.4f}, 0.17f, 0.13f), box({0.6f, 0.27f}, {0.12f, 0.14f}));
+        p.fill(unite(unite(segment({0.55f, 0.4f}, {0.55f, 0.9f}, 0.13f), hook),
+                     unite(segment({0.71f, 0.23f}, {0.8f, 0.23f}, 0.13f), segment({0.38f, 0.53f}, {0.76f, 0.53f}, 0.12f))),
+               kWhite);
+    });
+    add("instagram", [=](Painter& p) {
+        p.fill(subtract(box(C, {0.38f, 0.38f}, 0.13f), box(C, {0.29f, 0.29f}, 0.06f)), kWhite);
+        p.fill(ring(C, 0.15f, 0.085f), kWhite);
+        p.fill(circle({0.71f, 0.29f}, 0.045f), kWhite);
+    });
+    add("youtube", [=](Painter& p) {
+        p.fill(box(C, {0.42f, 0.3f}, 0.11f), kWhite);
+        p.cut(polygon({{0.41f, 0.34f}, {0.65f, 0.5f}, {0.41f, 0.66f}}));
+    });
+    add("more_games", [=](Painter& p) {
+        Shape grid = [](Vec2) { return 1e9f; };
+        for (int i = 0; i < 4; ++i)
+            grid = unite(grid, box({0.31f + 0.38f * static_cast<float>(i % 2), 0.31f + 0.38f * static_cast<float>(i / 2)},
+                                   {0.15f, 0.15f}, 0.05f));
+        p.fill(grid, kWhite);
+    });
 }
 
 constexpr int kCell = SpriteLibrary::kSize + 8;  // 4 empty pixels around each sprite in the atlas

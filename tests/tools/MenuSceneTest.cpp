@@ -2,7 +2,9 @@
 // a button that calls its category's handler with its own index, a price tag with its price and
 // a lock icon that shows exactly when it costs money; every part list holds one object per item;
 // every garage panel opens and closes through its own handlers; the popups sit on their own
-// canvas; every text key exists in every language.
+// canvas; every text key exists in every language. The mode screen's map cards are covered by
+// their locks, each lock opens its own buy panel whose buttons serve that map; the link buttons
+// and the promotion are wired to their components.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "freeroam/CrossPromotion.h"
+#include "freeroam/GiftSocial.h"
+#include "freeroam/Reward_Free.h"
 #include "garage/FourJants.h"
 #include "garage/Menu.h"
 #include "garage/PanelPages.h"
@@ -17,15 +22,25 @@
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/EventSystem.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/LinkOpener.h"
 #include "platform/Localization.h"
 #include "platform/LocalizedText.h"
 #include "platform/Log.h"
 #include "platform/NumberFormat.h"
+#include "platform/RawImage.h"
+#include "platform/Reachability.h"
+#include "platform/RewardedVideo.h"
 #include "platform/SavedStore.h"
 #include "platform/Scene.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
+#include "platform/UiSystem.h"
+#include "state/Utilities.h"
 
 namespace {
 
@@ -111,6 +126,68 @@ const char* const kModeHandlers[] = {
     "Stunt_Mode", "Race_Mode", "Snow_Mode", "Airport_Mode", "Seaport_Mode",
 };
 
+/// One free-roam map as the mode screen offers it, in the order of the cards.
+struct MapRow {
+    const char* card;  // its card under Canvas/Modes/Cards
+    const char* row;   // BuyPanel<row>, MapBuy<row>, NetConnetcCheck<row>
+    const char* name;  // string key of its title
+    const char* key;   // saved key of a bought map
+    kd::Ref<kd::GameObject> Reward_Free::*lock;
+    kd::Ref<kd::GameObject> Reward_Free::*panel;
+    int Reward_Free::*price;
+    bool* flag;
+};
+
+const MapRow kMaps[] = {
+    {"Free", "Free", "map_free", "LockFree", &Reward_Free::Lock_free, &Reward_Free::BuyPanelFree,
+     &Reward_Free::priceFree, &Reward_Free::izlendimi_free},
+    {"City", "City", "map_city", "LockCity", &Reward_Free::Lock_city, &Reward_Free::BuyPanelCity,
+     &Reward_Free::priceCity, &Reward_Free::izlendimi_city},
+    {"Night_Mode", "Night", "map_night", "LockNight", &Reward_Free::Lock_night, &Reward_Free::BuyPanelNight,
+     &Reward_Free::priceNight, &Reward_Free::izlendimi_night},
+    {"Snow_Mode", "Snow", "map_snow", "LockSnow", &Reward_Free::Lock_snow, &Reward_Free::BuyPanelSnow,
+     &Reward_Free::priceSnow, &Reward_Free::izlendimi_snow},
+    {"Airport_Mode", "Airport", "map_airport", "LockAirport", &Reward_Free::Lock_airport,
+     &Reward_Free::BuyPanelAirport, &Reward_Free::priceAirport, &Reward_Free::izlendimi_airport},
+    {"Seaport_Mode", "Seaport", "map_seaport", "LockSeaport", &Reward_Free::Lock_seaport,
+     &Reward_Free::BuyPanelSeaport, &Reward_Free::priceSeaport, &Reward_Free::izlendimi_seaport},
+    {"Drift_Mode", "Drift", "map_drift", "LockDrift", &Reward_Free::Lock_drift, &Reward_Free::BuyPanelDrift,
+     &Reward_Free::priceDrift, &Reward_Free::izlendimi_drift},
+    {"Stunt_Mode", "Stunt", "map_stunt", "LockStunt", &Reward_Free::Lock_stunt, &Reward_Free::BuyPanelStunt,
+     &Reward_Free::priceStunt, &Reward_Free::izlendimi_stunt},
+    {"Race_Mode", "Race", "map_race", "LockRace", &Reward_Free::Lock_race, &Reward_Free::BuyPanelRace,
+     &Reward_Free::priceRace, &Reward_Free::izlendimi_race},
+    {"Offroad_Mode", "Offroad", "map_offroad", "LockOffroad", &Reward_Free::Lock_offroad,
+     &Reward_Free::BuyPanelOffroad, &Reward_Free::priceOffroad, &Reward_Free::izlendimi_offroad},
+    {"Mountain_Mode", "Mountain", "map_mountain", "LockMountain", &Reward_Free::Lock_mountain,
+     &Reward_Free::BuyPanelMountain, &Reward_Free::priceMountain, &Reward_Free::izlendimi_mountain},
+};
+
+/// The main screen's link buttons in the order of GiftSocial.giftTags.
+struct SocialRow {
+    const char* name;
+    const char* handler;
+    const char* address;  // GiftSocial's field with the link it opens
+    const char* flag;     // saved once the gift is on its way
+    int gift;
+};
+
+const SocialRow kSocial[] = {
+    {"Facebook", "Facebook", "face", "face", GiftSocial::Gift},
+    {"Instagram", "instagram", "insta", "insta", GiftSocial::Gift},
+    {"Youtube", "Youtube", "tube", "tube", GiftSocial::Gift},
+    {"Rate", "Rate", "rate", "rate", GiftSocial::Gift},
+    {"More", "More", "more", "more", GiftSocial::MidGift},
+};
+
+/// A registered text field of a component, by name (private ones too).
+const std::string& textField(const kd::Component& c, const char* type, const std::string& name) {
+    const kd::ComponentType* t = kd::TypeRegistry::instance().find(type);
+    const kd::FieldInfo* f = t ? t->findField(name) : nullptr;
+    if (!f || f->type->kind != kd::FieldKind::Text) throw std::runtime_error(std::string(type) + " has no text field " + name);
+    return *static_cast<const std::string*>(f->address(const_cast<kd::Component*>(&c)));
+}
+
 /// A registered field of the Menu, by name.
 template <class T>
 T& menuField(Menu& m, const std::string& name) {
@@ -118,6 +195,12 @@ T& menuField(Menu& m, const std::string& name) {
     const kd::FieldInfo* f = t ? t->findField(name) : nullptr;
     if (!f) throw std::runtime_error("Menu has no field " + name);
     return *static_cast<T*>(f->address(&m));
+}
+
+/// A binding of `handler` (Type.Name) without an argument on the object at `target`.
+bool callsOn(const kd::HandlerBinding& b, const std::string& handler, const kd::GameObject* target) {
+    return b.typeName + "." + b.handler == handler && b.target.get() == target && target &&
+           std::holds_alternative<std::monostate>(b.arg);
 }
 
 bool calls(const kd::HandlerBinding& b, const std::string& handler, int arg) {
@@ -135,6 +218,11 @@ class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
         kd::Log::setEcho(false);
+        Reward_Free::resetRunFlags();
+        kd::Input::setScreenSize(1280, 720);
+        // Offline at start: the promotion (shown from the second menu start of a run on) would
+        // cover the screens under test. Tests that need the internet switch it on after.
+        kd::Reachability::setOverride(kd::NetworkReachability::NotReachable);
         previousStore_ = kd::installSavedStore(kd::makeMemoryStore());
         kd::NumberFormat::setCulture("en-US");
         engine_ = std::make_unique<kd::Engine>();
@@ -147,11 +235,31 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
+        Reward_Free::resetRunFlags();
+        kd::Reachability::setOverride(std::nullopt);
+        kd::RewardedVideo::reset();
+        kd::LinkOpener::clearOpened();
         kd::NumberFormat::setCulture("");
         kd::installSavedStore(std::move(previousStore_));
         kd::Log::setEcho(true);
     }
     kd::GameObject* find(const std::string& path) { return engine_->scene().findPath(path); }
+
+    /// Slides the mode screen in as Play does, to the end of its slide.
+    Reward_Free* openModes() {
+        menu_->Play();
+        for (int i = 0; i < 75; ++i) engine_->frame(1.0 / 60);
+        kd::UiSystem::invalidate();
+        return find("Canvas/Modes")->getComponent<Reward_Free>();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->frame(1.0 / 60);
+    }
+    /// A tap on the object's widget, as a finger's; false when it has none or it is inactive.
+    bool tap(const std::string& path) {
+        kd::GameObject* g = find(path);
+        return g && kd::EventSystem::click(*g);
+    }
 
     std::unique_ptr<kd::Engine> engine_;
     Menu* menu_ = nullptr;
@@ -325,6 +433,330 @@ TEST_F(MenuScene, EveryTextKeyExistsInEveryLanguage) {
         for (const std::string& k : keys) EXPECT_TRUE(kd::Localization::has(k)) << k;
     }
     kd::Localization::setCurrentLanguage("English");
+}
+
+TEST_F(MenuScene, EveryMapCardIsCoveredByItsLockWhichTakesEveryTouchOnIt) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    for (const MapRow& m : kMaps) {
+        SCOPED_TRACE(m.card);
+        kd::GameObject* card = find(std::string("Canvas/Modes/Cards/") + m.card);
+        kd::GameObject* lock = (rf->*m.lock).get();
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->transform().parent(), card);
+        EXPECT_EQ(lock->name(), "Lock");
+        EXPECT_TRUE(lock->activeInHierarchy());
+        kd::Rect c, l;
+        ASSERT_TRUE(kd::UiSystem::screenRect(*card, c));
+        ASSERT_TRUE(kd::UiSystem::screenRect(*lock, l));
+        EXPECT_GT(c.width, 50);
+        // The lock covers the whole card.
+        EXPECT_NEAR(l.x, c.x, 0.01);
+        EXPECT_NEAR(l.y, c.y, 0.01);
+        EXPECT_NEAR(l.xMax(), c.xMax(), 0.01);
+        EXPECT_NEAR(l.yMax(), c.yMax(), 0.01);
+        kd::Button* lockButton = lock->getComponent<kd::Button>();
+        ASSERT_NE(lockButton, nullptr);
+        const float in = 1.5f;
+        const kd::Vec2 spots[] = {c.center(), {c.x + in, c.y + in}, {c.xMax() - in, c.y + in},
+                                  {c.x + in, c.yMax() - in}, {c.xMax() - in, c.yMax() - in}};
+        for (kd::Vec2 p : spots)
+            EXPECT_EQ(kd::UiSystem::pick(p), lockButton) << "at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(MenuScene, EachLockOpensItsOwnBuyPanelAndItsCrossClosesIt) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    for (const MapRow& m : kMaps) {
+        SCOPED_TRACE(m.row);
+        kd::GameObject* panel = (rf->*m.panel).get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->path(), std::string("Popups/BuyPanel") + m.row);
+        ASSERT_TRUE(tap(std::string("Canvas/Modes/Cards/") + m.card + "/Lock"));
+        for (const MapRow& other : kMaps)
+            EXPECT_EQ((rf->*other.panel)->activeSelf(), &other == &m) << other.row;
+        // The panel names its map and asks its price.
+        kd::LocalizedText* title = find(panel->path() + "/Box/Title")->getComponent<kd::LocalizedText>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->key, m.name);
+        PriceTag* price = find(panel->path() + "/Box/Price")->getComponent<PriceTag>();
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->price, rf->*m.price);
+        ASSERT_TRUE(tap(panel->path() + "/Box/Close"));
+        EXPECT_FALSE(panel->activeSelf());
+    }
+}
+
+TEST_F(MenuScene, EachBuyPanelsBuyButtonBuysItsOwnMap) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    kd::GameObject* modes = find("Canvas/Modes");
+    int bought = 0;
+    for (const MapRow& m : kMaps) {
+        SCOPED_TRACE(m.row);
+        const std::string panel = std::string("Popups/BuyPanel") + m.row;
+        kd::Button* buy = find(panel + "/Box/Buy")->getComponent<kd::Button>();
+        ASSERT_NE(buy, nullptr);
+        ASSERT_EQ(buy->onClick.size(), 2u);
+        EXPECT_TRUE(callsOn(buy->onClick[0], std::string("Reward_Free.MapBuy") + m.row, modes));
+        EXPECT_TRUE(callsOn(buy->onClick[1], "Activation.Hide", find(panel)));
+        // Exactly the price: the map is bought, the balance is 0, its own lock goes.
+        kd::savedStore().setInt("money", rf->*m.price);
+        ASSERT_TRUE(tap(std::string("Canvas/Modes/Cards/") + m.card + "/Lock"));
+        ASSERT_TRUE(tap(panel + "/Box/Buy"));
+        ++bought;
+        EXPECT_EQ(kd::savedStore().getInt(m.key, 0), 1);
+        EXPECT_EQ(Utilities::GetMoney(), 0);
+        EXPECT_FALSE((rf->*m.lock)->activeSelf());
+        EXPECT_FALSE(find(panel)->activeSelf());
+        int hidden = 0;
+        for (const MapRow& o : kMaps) hidden += (rf->*o.lock)->activeSelf() ? 0 : 1;
+        EXPECT_EQ(hidden, bought) << "a buy button unlocked another map";
+    }
+    EXPECT_EQ(rf->moneyText->text, "0");
+}
+
+TEST_F(MenuScene, EachBuyPanelsVideoButtonUnlocksItsOwnMapForThisRun) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    kd::Reachability::setOverride(kd::NetworkReachability::ReachableViaLocalAreaNetwork);
+    kd::GameObject* modes = find("Canvas/Modes");
+    for (const MapRow& m : kMaps) {
+        SCOPED_TRACE(m.row);
+        const std::string panel = std::string("Popups/BuyPanel") + m.row;
+        kd::Button* video = find(panel + "/Box/Video")->getComponent<kd::Button>();
+        ASSERT_NE(video, nullptr);
+        ASSERT_EQ(video->onClick.size(), 2u);
+        EXPECT_TRUE(callsOn(video->onClick[0], std::string("Reward_Free.NetConnetcCheck") + m.row, modes));
+        EXPECT_TRUE(callsOn(video->onClick[1], "Activation.Hide", find(panel)));
+        kd::RewardedVideo::setNext(kd::RewardedVideo::Next::Complete);
+        ASSERT_TRUE(tap(std::string("Canvas/Modes/Cards/") + m.card + "/Lock"));
+        ASSERT_TRUE(tap(panel + "/Box/Video"));
+        EXPECT_FALSE(find(panel)->activeSelf());
+        frames(2);  // the video's result arrives on a frame
+        EXPECT_TRUE(*m.flag);
+        EXPECT_FALSE((rf->*m.lock)->activeSelf());
+        EXPECT_EQ(kd::savedStore().getInt(m.key, 0), 0) << "a video saves nothing";
+        for (const MapRow& o : kMaps) {
+            if (&o <= &m) continue;
+            EXPECT_TRUE((rf->*o.lock)->activeSelf()) << o.row << " opened by another row's video";
+        }
+    }
+    EXPECT_EQ(Utilities::GetMoney(), Utilities::DefaultMoney);
+}
+
+TEST_F(MenuScene, ABuyWithoutTheMoneyAndAVideoWithoutTheInternetShowTheirPopupsAboveTheBuyPanels) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    ASSERT_TRUE(tap("Canvas/Modes/Cards/City/Lock"));
+    ASSERT_TRUE(tap("Popups/BuyPanelCity/Box/Buy"));  // 17,500 of 20,000
+    EXPECT_TRUE(menu_->storePanel->activeSelf());
+    EXPECT_FALSE(menu_->mainCanvas->activeSelf());
+    EXPECT_FALSE(find("Popups/BuyPanelCity")->activeSelf());
+    EXPECT_TRUE(rf->Lock_city->activeSelf());
+    EXPECT_EQ(Utilities::GetMoney(), Utilities::DefaultMoney);
+    ASSERT_TRUE(tap("Popups/StorePanel/Box/Close"));
+    EXPECT_TRUE(menu_->mainCanvas->activeSelf());
+
+    kd::Reachability::setOverride(kd::NetworkReachability::NotReachable);
+    ASSERT_TRUE(tap("Canvas/Modes/Cards/Night_Mode/Lock"));
+    ASSERT_TRUE(tap("Popups/BuyPanelNight/Box/Video"));
+    kd::GameObject* notice = find("Popups/NetConnetError");
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(rf->Lock_night->activeSelf());
+    ASSERT_TRUE(tap("Popups/NetConnetError/Box/Close"));
+    EXPECT_FALSE(notice->activeSelf());
+
+    // Later siblings draw on top: the store panel and the notice come after every buy panel.
+    kd::GameObject* popups = find("Popups");
+    const int store = menu_->storePanel->transform().siblingIndex();
+    const int net = notice->transform().siblingIndex();
+    EXPECT_EQ(notice->transform().parent(), popups);
+    EXPECT_EQ(menu_->storePanel->transform().parent(), popups);
+    for (const MapRow& m : kMaps) {
+        kd::GameObject* panel = (rf->*m.panel).get();
+        ASSERT_EQ(panel->transform().parent(), popups) << m.row;
+        EXPECT_LT(panel->transform().siblingIndex(), store) << m.row;
+        EXPECT_LT(panel->transform().siblingIndex(), net) << m.row;
+    }
+}
+
+TEST_F(MenuScene, MapPricesRiseInCardOrderAndTheStartingBalanceBuysOnlyTheFirst) {
+    Reward_Free* rf = openModes();
+    ASSERT_NE(rf, nullptr);
+    frames(1);  // the price tags write their text
+    int previous = 0;
+    for (const MapRow& m : kMaps) {
+        SCOPED_TRACE(m.row);
+        const int price = rf->*m.price;
+        EXPECT_GT(price, previous);
+        previous = price;
+        EXPECT_EQ(price <= Utilities::DefaultMoney, &m == &kMaps[0]);
+        kd::GameObject* tag = find(std::string("Canvas/Modes/Cards/") + m.card + "/Lock/Price");
+        ASSERT_NE(tag, nullptr);
+        ASSERT_NE(tag->getComponent<PriceTag>(), nullptr);
+        EXPECT_EQ(tag->getComponent<PriceTag>()->price, price);
+        EXPECT_EQ(tag->getComponent<kd::Text>()->text, kd::NumberFormat::formatN0(price));
+    }
+    EXPECT_EQ(find("Canvas/Modes/Cards/Free/Lock/Price")->getComponent<kd::Text>()->text, "15,000");
+}
+
+TEST_F(MenuScene, TheGiftButtonAsksForAVideoAndShowsItsAmount) {
+    openModes();
+    frames(1);
+    kd::GameObject* gift = find("Canvas/Modes/Gift");
+    ASSERT_NE(gift, nullptr);
+    kd::Button* b = gift->getComponent<kd::Button>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->onClick.size(), 1u);
+    EXPECT_TRUE(callsOn(b->onClick[0], "Reward_Free.NetConnetcCheckGift", find("Canvas/Modes")));
+    PriceTag* amount = gift->getComponentInChildren<PriceTag>(true);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->price, Reward_Free::GiftAmount);
+    EXPECT_EQ(amount->gameObject().getComponent<kd::Text>()->text, "9,500");
+    kd::Rect r;
+    ASSERT_TRUE(kd::UiSystem::screenRect(*gift, r));
+    EXPECT_EQ(kd::UiSystem::pick(r.center()), b);
+    // A completed video pays the gift into the wallet and the balance shows it.
+    kd::Reachability::setOverride(kd::NetworkReachability::ReachableViaLocalAreaNetwork);
+    kd::RewardedVideo::setNext(kd::RewardedVideo::Next::Complete);
+    ASSERT_TRUE(tap("Canvas/Modes/Gift"));
+    frames(2);
+    EXPECT_EQ(Utilities::GetMoney(), Utilities::DefaultMoney + Reward_Free::GiftAmount);
+    EXPECT_EQ(menu_->moneyText->text, "27,000");
+}
+
+TEST_F(MenuScene, RewardFreeGiftSocialAndCrossPromotionHaveEveryReference) {
+    Reward_Free* rf = find("Canvas/Modes")->getComponent<Reward_Free>();
+    ASSERT_NE(rf, nullptr);
+    for (const MapRow& m : kMaps) {
+        EXPECT_TRUE(rf->*m.lock) << m.row;
+        EXPECT_TRUE(rf->*m.panel) << m.row;
+        EXPECT_GT(rf->*m.price, 0) << m.row;
+    }
+    kd::GameObject* notice = find("Popups/NetConnetError");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(rf->NetConnetError.get(), notice);
+    EXPECT_EQ(rf->storePanel.get(), menu_->storePanel.get());
+    EXPECT_EQ(rf->mainCanvas.get(), menu_->mainCanvas.get());
+    ASSERT_TRUE(rf->moneyText);
+    EXPECT_EQ(rf->moneyText.get(), menu_->moneyText.get());
+
+    kd::GameObject* giftRoot = find("GiftSocial");
+    ASSERT_NE(giftRoot, nullptr);
+    EXPECT_TRUE(giftRoot->activeSelf());
+    GiftSocial* gs = giftRoot->getComponent<GiftSocial>();
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(gs->NetConnetError.get(), notice);
+    ASSERT_EQ(gs->giftTags.size(), std::size(kSocial));
+    for (const kd::Ref<kd::GameObject>& t : gs->giftTags) EXPECT_TRUE(t);
+    GiftSocial made;  // the addresses live in the component: the scene repeats them
+    for (const SocialRow& r : kSocial) {
+        const std::string& link = textField(*gs, "GiftSocial", r.address);
+        EXPECT_EQ(link, textField(made, "GiftSocial", r.address)) << r.address;
+        EXPECT_EQ(kd::LinkOpener::refusal(link), "") << r.address << ": " << link;
+    }
+
+    kd::GameObject* promoRoot = find("CrossPromotion");
+    ASSERT_NE(promoRoot, nullptr);
+    EXPECT_TRUE(promoRoot->activeSelf());
+    CrossPromotion* cp = promoRoot->getComponent<CrossPromotion>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->jsonRawURL, "file://promo/promotion.json");
+    ASSERT_TRUE(cp->Panel_CrossPromotion);
+    EXPECT_EQ(cp->Panel_CrossPromotion->path(), "Popups/Panel_CrossPromotion");
+    ASSERT_TRUE(cp->Image_Background);
+    EXPECT_TRUE(under(&cp->Image_Background->gameObject(), cp->Panel_CrossPromotion.get()));
+    ASSERT_TRUE(cp->buttonText);
+    kd::GameObject& caption = cp->buttonText->gameObject();
+    EXPECT_EQ(caption.path(), "Popups/Panel_CrossPromotion/Box/Store/Label");
+    EXPECT_EQ(cp->buttonText->text, "PLAY");
+    EXPECT_EQ(caption.getComponent<kd::LocalizedText>(), nullptr) << "the document's caption would be overwritten";
+    kd::GameObject* box = find("Popups/Panel_CrossPromotion/Box");
+    kd::Button* store = find("Popups/Panel_CrossPromotion/Box/Store")->getComponent<kd::Button>();
+    kd::Button* close = find("Popups/Panel_CrossPromotion/Box/Close")->getComponent<kd::Button>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(store->onClick.size(), 1u);
+    ASSERT_EQ(close->onClick.size(), 1u);
+    EXPECT_TRUE(callsOn(store->onClick[0], "CrossPromotion.OpenPlatformStore", promoRoot));
+    EXPECT_TRUE(callsOn(close->onClick[0], "CrossPromotion.CloseCrossPromotion", promoRoot));
+}
+
+TEST_F(MenuScene, EachLinkButtonCallsItsOwnHandlerAndItsBadgeIsItsGiftTag) {
+    GiftSocial* gs = find("GiftSocial")->getComponent<GiftSocial>();
+    ASSERT_NE(gs, nullptr);
+    ASSERT_EQ(gs->giftTags.size(), std::size(kSocial));
+    kd::Reachability::setOverride(kd::NetworkReachability::ReachableViaLocalAreaNetwork);
+    frames(1);
+    for (std::size_t i = 0; i < std::size(kSocial); ++i) {
+        const SocialRow& r = kSocial[i];
+        SCOPED_TRACE(r.name);
+        const std::string path = std::string("Canvas/Main/Social/") + r.name;
+        kd::GameObject* button = find(path);
+        ASSERT_NE(button, nullptr);
+        kd::Button* b = button->getComponent<kd::Button>();
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->onClick.size(), 1u);
+        EXPECT_TRUE(callsOn(b->onClick[0], std::string("GiftSocial.") + r.handler, &gs->gameObject()));
+        kd::GameObject* badge = gs->giftTags[i].get();
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->path(), path + "/Gift");
+        PriceTag* tag = badge->getComponent<PriceTag>();
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->price, r.gift);
+        ASSERT_TRUE(tag->text);
+        EXPECT_EQ(tag->text->text, kd::NumberFormat::formatN0(r.gift));
+        EXPECT_TRUE(badge->activeInHierarchy());
+        kd::Rect rect;
+        ASSERT_TRUE(kd::UiSystem::screenRect(*button, rect));
+        EXPECT_EQ(kd::UiSystem::pick(rect.center()), b);
+        // A press opens its own link, and its own badge goes as the gift is on its way.
+        ASSERT_TRUE(tap(path));
+        ASSERT_FALSE(kd::LinkOpener::opened().empty());
+        EXPECT_EQ(kd::LinkOpener::opened().back(), textField(*gs, "GiftSocial", r.address));
+        EXPECT_EQ(kd::savedStore().getInt(r.flag, 0), 1);
+        EXPECT_FALSE(badge->activeSelf());
+        for (std::size_t k = i + 1; k < std::size(kSocial); ++k)
+            EXPECT_TRUE(gs->giftTags[k]->activeSelf()) << kSocial[k].name;
+    }
+}
+
+TEST_F(MenuScene, TheNewPopupsStartHiddenAndStayWhenTheMainLayerHides) {
+    std::vector<std::string> popups = {"Popups/NetConnetError", "Popups/Panel_CrossPromotion"};
+    for (const MapRow& m : kMaps) popups.push_back(std::string("Popups/BuyPanel") + m.row);
+    kd::GameObject* main = menu_->mainCanvas.get();
+    for (const std::string& p : popups) {
+        kd::GameObject* g = find(p);
+        ASSERT_NE(g, nullptr) << p;
+        EXPECT_FALSE(g->activeSelf()) << p;
+        EXPECT_FALSE(under(g, main)) << p;
+        // A full-screen backdrop that takes the touches meant for what lies under it.
+        kd::Image* dim = g->getComponent<kd::Image>();
+        ASSERT_NE(dim, nullptr) << p;
+        EXPECT_TRUE(dim->raycastTarget) << p;
+    }
+}
+
+TEST_F(MenuScene, EveryPictureTheSceneNamesIsDrawnByTheSpriteLibrary) {
+    int named = 0;
+    for (kd::GameObject* root : engine_->scene().roots())
+        for (kd::Image* i : root->getComponentsInChildren<kd::Image>(true))
+            if (!i->sprite.empty()) {
+                ++named;
+                EXPECT_TRUE(kd::SpriteLibrary::has(i->sprite)) << i->gameObject().path() << ": " << i->sprite;
+            }
+    EXPECT_GT(named, 100);
+    for (const char* s : {"video", "facebook", "instagram", "youtube", "more_games"}) {
+        kd::TextureRef t = kd::SpriteLibrary::texture(s);
+        ASSERT_TRUE(t) << s;
+        int opaque = 0;
+        for (std::size_t k = 3; k < t->rgba.size(); k += 4) opaque += t->rgba[k] == 255 ? 1 : 0;
+        EXPECT_GT(opaque, t->width * t->height / 20) << s << " is nearly empty";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/Component.h"
+#include "platform/SpriteLibrary.h"
 #include "platform/TypeRegistry.h"
 #include "tools/menugen/MenuScene.h"
 
@@ -169,6 +170,14 @@ int fitToRegistry(Json& scene, std::vector<std::string>& notes) {
             if (!f.valueFits(fi->type, v, address, path + ": " + t->name + "." + k)) drop.push_back(k);
         }
         for (const std::string& k : drop) c.erase(k);
+        // A picture by a name the sprite library lacks would draw as a bare rectangle.
+        if (c.value("type", "") == "Image" && c.contains("sprite") && c["sprite"].is_string()) {
+            const std::string sprite = c["sprite"].get<std::string>();
+            if (!sprite.empty() && !kd::SpriteLibrary::has(sprite)) {
+                notes.push_back(path + ": Image.sprite \"" + sprite + "\" left out (no such sprite)");
+                c.erase("sprite");
+            }
+        }
     });
 
     // 3. Handler bindings.

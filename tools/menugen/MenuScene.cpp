@@ -4,10 +4,13 @@
 //   Canvas      the main interface layer (= Menu.mainCanvas): camera drag pad, top bar with the
 //               balance, slide anchors, the screens (main, modes, settings, quit, garage) and
 //               the 29 garage panels
-//   Popups      a second canvas above it: buy panel, store panel, loading screen
+//   Popups      a second canvas above it: the part buy panel, the eleven map buy panels, store
+//               panel, promotion panel, no-connection notice, loading screen (later ones on top)
 //   Garage3D    the showroom: floor, backdrop, lights, the turntable with the dressed car
 //   Main Camera the orbiting garage camera with its background colour cycle
 //   Data        flare styles, light colours, horn and engine clips
+//   GiftSocial  the link buttons' gifts (always active: a gift's wait outlives a screen change)
+//   CrossPromotion  the promotion of another game, loaded when the menu starts
 //
 // Layout is in reference canvas units (1280 x 720); 3D in metres, the car's axes as CarMeshes.h.
 
@@ -23,9 +26,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "freeroam/GiftSocial.h"
+#include "freeroam/Reward_Free.h"
 #include "garage/Menu.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/FlareStyle.h"
+#include "platform/TypeRegistry.h"
 #include "platform/render/TextureLibrary.h"
 #include "tools/menugen/MenuTables.h"
 
@@ -367,8 +373,110 @@ struct Builder {
         child(quit, icon("Icon", "close", kWhite, 30, -46, 0));
         child(quit, label("Label", "quit", 24, kWhite, 96, 40, 18, 0));
         child(s, quit);
+        child(s, socialRow());
         bind("ana_menu", "Canvas/Main");
         return s;
+    }
+
+    /// The link buttons under the bar on the right, each with its gift badge.
+    Json socialRow() {
+        Json row = node("Social");
+        at(row, -238, -104);
+        comp(row, rect(440, 150, 1, 1, 0.5, 1));
+        child(row, label("Heading", "follow_us", 20, kMuted, 440, 30, 0, 58));
+        const auto& links = socialLinks();
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const SocialLink& l = links[i];
+            Json b = node(l.name);
+            at(b, (static_cast<double>(i) - 2) * 88, -4);
+            comp(b, rect(70, 70));
+            comp(b, image(l.plate, "circle"));
+            comp(b, button(Json::array({call(std::string("GiftSocial.") + l.handler, "GiftSocial")})));
+            child(b, icon("Icon", l.icon, kWhite, 42));
+            Json badge = node("Gift");
+            at(badge, 0, -44);
+            comp(badge, rect(82, 26));
+            comp(badge, image(kYellow, "rounded", false));
+            Json amount = node("Amount");
+            at(amount, 9, 0);
+            comp(amount, rect(62, 24));
+            comp(amount, text(16, kInk, 0));
+            child(badge, amount);
+            child(badge, icon("Coin", "coin", kWhite, 20, -30, 0));
+            Json pt;
+            pt["type"] = "PriceTag";
+            pt["price"] = l.mid ? GiftSocial::MidGift : GiftSocial::Gift;
+            pt["text"] = std::string("Canvas/Main/Social/") + l.name + "/Gift/Amount";
+            comp(badge, pt);
+            child(b, badge);
+            child(row, b);
+        }
+        return row;
+    }
+
+    /// GiftSocial with the addresses a GiftSocial is made with: they live in the component.
+    Json giftSocial() {
+        Json o = node("GiftSocial");
+        Json g;
+        g["type"] = "GiftSocial";
+        g["NetConnetError"] = "Popups/NetConnetError";
+        g["giftTags"] = Json::array();
+        for (const SocialLink& l : socialLinks())
+            g["giftTags"].push_back(std::string("Canvas/Main/Social/") + l.name + "/Gift");
+        const kd::ComponentType* t = kd::TypeRegistry::instance().find("GiftSocial");
+        std::unique_ptr<kd::Component> made = t ? t->create() : nullptr;
+        for (const SocialLink& l : socialLinks()) {
+            const kd::FieldInfo* f = t ? t->findField(l.address) : nullptr;
+            if (!made || !f || f->type->kind != kd::FieldKind::Text) {
+                notes.push_back(std::string("GiftSocial has no text field \"") + l.address + "\": its link is left out");
+                continue;
+            }
+            g[l.address] = *static_cast<const std::string*>(f->address(made.get()));
+        }
+        comp(o, g);
+        return o;
+    }
+
+    static Json crossPromotion() {
+        Json o = node("CrossPromotion");
+        Json c;
+        c["type"] = "CrossPromotion";
+        c["jsonRawURL"] = "file://promo/promotion.json";
+        c["Panel_CrossPromotion"] = "Popups/Panel_CrossPromotion";
+        c["Image_Background"] = "Popups/Panel_CrossPromotion/Box/Picture";
+        c["buttonText"] = "Popups/Panel_CrossPromotion/Box/Store/Label";
+        comp(o, c);
+        return o;
+    }
+
+    /// The lock of a free-roam map's card: it covers the whole card, so a touch anywhere on a
+    /// locked map lands on it and opens the map's buy panel instead of the map.
+    static Json mapLock(const MapLock& m) {
+        const Mode* mode = findMode(m.card);
+        Json lock = node("Lock");
+        comp(lock, stretch());
+        comp(lock, image("#0b1022e0"));
+        comp(lock, button(Json::array({call("Activation.Show", std::string("Popups/BuyPanel") + m.row)})));
+        child(lock, icon("Icon", "lock", kWhite, 44, 0, 38));
+        child(lock, priceTag("Price", m.price, 24, kYellow, 112, 28, -2));
+        // The map's name again, over the plate: a locked card still says which map it is.
+        if (mode) child(lock, label("Name", mode->key, 18, kTeal, 156, 40, 0, -46));
+        return lock;
+    }
+
+    /// A price in "N0" with a coin left of it: Text + PriceTag on the object, the coin a child.
+    static Json priceTag(const std::string& name, int price, int size, const std::string& color, double w,
+                         double x = 0, double y = 0) {
+        Json o = node(name);
+        at(o, x, y);
+        comp(o, rect(w, size * 1.4));
+        comp(o, text(size, color, 0));
+        Json pt;
+        pt["type"] = "PriceTag";
+        pt["price"] = price;
+        comp(o, pt);
+        child(o, icon("Coin", "coin", kWhite, size * 1.15, -w / 2 - size * 0.75, 0));
+        return o;
     }
 
     Json modesScreen() {
@@ -376,7 +484,7 @@ struct Builder {
         child(s, barTitle("modes"));
         child(s, backButton("Modes_back"));
         Json cards = node("Cards");
-        at(cards, 0, -38);
+        at(cards, 0, -8);
         comp(cards, rect(1220, 474));
         const auto& list = modes();
         const double w = 164, h = 150, gap = 12;
@@ -388,11 +496,52 @@ struct Builder {
             at(card, (col - 3) * (w + gap), (1 - row) * (h + gap));
             child(card, icon("Icon", m.icon, kWhite, 64, 0, 24));
             child(card, label("Label", m.key, 18, kWhite, w - 8, 52, 0, -44));
+            if (m.freeRoam) {
+                const MapLock* lock = findMapLock(m.handler);
+                if (!lock) throw std::runtime_error(std::string("no lock for the map card \"") + m.handler + "\"");
+                child(card, mapLock(*lock));  // last: drawn over the card and hit first
+            }
             child(cards, card);
         }
         child(s, cards);
+
+        // The gift: a rewarded video pays Reward_Free's gift into the wallet, as often as liked.
+        Json gift = plateButton("Gift", kYellow, 500, 74,
+                                Json::array({call("Reward_Free.NetConnetcCheckGift", "Canvas/Modes")}));
+        at(gift, 0, 46);
+        gift["components"][0] = rect(500, 74, 0.5, 0);
+        child(gift, icon("Icon", "video", kInk, 50, -210, 0));
+        child(gift, label("Label", "free_coins", 28, kInk, 236, 50, -58, 0));
+        child(gift, priceTag("Amount", Reward_Free::GiftAmount, 30, kInk, 118, 170, 0));
+        child(s, gift);
+
+        comp(s, rewardFree());
         bind("modes", "Canvas/Modes");
         return s;
+    }
+
+    static const MapLock* findMapLock(const std::string& card) {
+        for (const MapLock& m : mapLocks())
+            if (card == m.card) return &m;
+        return nullptr;
+    }
+
+    /// Reward_Free on the mode screen: every lock, buy panel and price of the map table.
+    static Json rewardFree() {
+        Json r;
+        r["type"] = "Reward_Free";
+        for (const MapLock& m : mapLocks()) {
+            const Mode* mode = findMode(m.card);
+            if (!mode || !mode->freeRoam) throw std::runtime_error(std::string("no map card \"") + m.card + "\"");
+            r[m.lock] = std::string("Canvas/Modes/Cards/") + m.card + "/Lock";
+        }
+        r["NetConnetError"] = "Popups/NetConnetError";
+        for (const MapLock& m : mapLocks()) r[std::string("BuyPanel") + m.row] = std::string("Popups/BuyPanel") + m.row;
+        r["storePanel"] = "Popups/StorePanel";
+        r["mainCanvas"] = "Canvas";
+        r["moneyText"] = "Canvas/TopBar/Balance/Money";
+        for (const MapLock& m : mapLocks()) r[std::string("price") + m.row] = m.price;
+        return r;
     }
 
     Json settingsScreen() {
@@ -868,6 +1017,136 @@ struct Builder {
         return o;
     }
 
+    /// A panel the scene's own wiring opens and closes.
+    static Json switchedPanel(const std::string& name) {
+        Json o = dimmed(name);
+        comp(o, Json{{"type", "Activation"}});
+        return o;
+    }
+
+    /// A round X in the top right corner of a box of `w` x `h`.
+    static Json closeCross(double w, double h, Json bindings) {
+        Json x = plateButton("Close", kRed, 64, 64, std::move(bindings));
+        x["components"][1] = image(kRed, "circle");
+        at(x, w / 2 - 30, h / 2 - 30);
+        child(x, icon("Icon", "close", kWhite, 34));
+        return x;
+    }
+
+    /// Buying a map: its name and price, BUY (wallet money, for good) and WATCH VIDEO (this run
+    /// only); both hide the panel after their handler.
+    static Json mapBuyPanel(const MapLock& m) {
+        const std::string path = std::string("Popups/BuyPanel") + m.row;
+        const Mode* mode = findMode(m.card);
+        Json panel = switchedPanel(std::string("BuyPanel") + m.row);
+        Json hide = call("Activation.Hide", path);
+        const double w = 660, h = 410;
+        Json box = node("Box");
+        at(box, 0, -10);
+        comp(box, rect(w, h));
+        comp(box, image(kBar, "rounded", false));
+        Json band = node("Band");
+        at(band, 0, 138);
+        comp(band, rect(w - 40, 84));
+        comp(band, image(kTeal, "rounded", false));
+        child(band, icon("Icon", mode ? mode->icon : "lock", kWhite, 56, -250, 0));
+        child(band, icon("Lock", "lock", kWhite, 40, 250, 0));
+        child(box, band);
+        child(box, label("Title", mode ? mode->key : "locked", 40, kWhite, 420, 60, 0, 138));
+
+        Json price = node("Price");
+        at(price, 0, 44);
+        comp(price, rect(300, 62));
+        comp(price, image("#0f1630", "rounded", false));
+        Json amount = node("Amount");
+        at(amount, 26, 0);
+        comp(amount, rect(200, 50));
+        comp(amount, text(36, kYellow, 0));
+        child(price, icon("Coin", "coin", kWhite, 44, -110, 0));
+        child(price, amount);
+        Json pt;
+        pt["type"] = "PriceTag";
+        pt["price"] = m.price;
+        pt["text"] = path + "/Box/Price/Amount";
+        comp(price, pt);
+        child(box, price);
+
+        Json buy = plateButton("Buy", kGreen, 280, 92,
+                               Json::array({call(std::string("Reward_Free.MapBuy") + m.row, "Canvas/Modes"), hide}));
+        at(buy, -150, -58);
+        child(buy, icon("Icon", "cart", kInk, 46, -104, 0));
+        child(buy, label("Label", "buy", 30, kInk, 190, 56, 26, 0));
+        child(box, buy);
+        Json video = plateButton(
+            "Video", kBlue, 280, 92,
+            Json::array({call(std::string("Reward_Free.NetConnetcCheck") + m.row, "Canvas/Modes"), hide}));
+        at(video, 150, -58);
+        child(video, icon("Icon", "video", kWhite, 46, -106, 0));
+        child(video, label("Label", "watch_video", 23, kWhite, 196, 56, 30, 0));
+        child(box, video);
+        child(box, label("Note", "video_note", 18, kMuted, 300, 56, 150, -144));
+        child(box, label("BuyNote", "buy_note", 18, kMuted, 300, 56, -150, -144));
+        child(box, closeCross(w, h, Json::array({hide})));
+        child(panel, box);
+        return panel;
+    }
+
+    /// The no-connection notice of the video and link buttons.
+    static Json netConnectError() {
+        Json panel = switchedPanel("NetConnetError");
+        Json box = node("Box");
+        comp(box, rect(580, 310));
+        comp(box, image(kBar, "rounded", false));
+        Json badge = node("Badge");
+        at(badge, 0, 88);
+        comp(badge, rect(92, 92));
+        comp(badge, image(kRed, "circle", false));
+        child(badge, icon("Icon", "close", kWhite, 52));
+        child(box, badge);
+        child(box, label("Message", "no_internet", 34, kWhite, 520, 80, 0, -4));
+        Json ok = plateButton("Close", kGreen, 240, 84, Json::array({call("Activation.Hide", "Popups/NetConnetError")}));
+        at(ok, 0, -98);
+        child(ok, label("Label", "ok", 34, kInk, 220, 56));
+        child(box, ok);
+        child(panel, box);
+        return panel;
+    }
+
+    /// The promotion of another game: a 16:9 picture and the store button, whose caption the
+    /// promotion document replaces (so it is a plain text, in no language table).
+    static Json promotionPanel() {
+        Json panel = dimmed("Panel_CrossPromotion");
+        const double w = 720, h = 620;
+        Json box = node("Box");
+        comp(box, rect(w, h));
+        comp(box, image(kBar, "rounded", false));
+        child(box, label("Title", "more_games", 36, kYellow, 560, 50, 0, 264));
+        Json frame = node("Frame");
+        at(frame, 0, 40);
+        comp(frame, rect(656, 376));
+        comp(frame, image("#0f1630", "rounded", false));
+        child(box, frame);
+        Json picture = node("Picture");
+        at(picture, 0, 40);
+        comp(picture, rect(640, 360));
+        Json raw;
+        raw["type"] = "RawImage";
+        raw["raycastTarget"] = false;
+        comp(picture, raw);
+        child(box, picture);
+        Json store = plateButton("Store", kGreen, 340, 86,
+                                 Json::array({call("CrossPromotion.OpenPlatformStore", "CrossPromotion")}));
+        at(store, 0, -236);
+        Json caption = node("Label");
+        comp(caption, rect(320, 60));
+        comp(caption, text(38, kInk, 1, "PLAY"));
+        child(store, caption);
+        child(box, store);
+        child(box, closeCross(w, h, Json::array({call("CrossPromotion.CloseCrossPromotion", "CrossPromotion")})));
+        child(panel, box);
+        return panel;
+    }
+
     Json popups() {
         Json c = node("Popups");
         Json cv;
@@ -917,6 +1196,10 @@ struct Builder {
         bind("buyItemText", "Popups/BuyPanel/Box/Item");
         bind("buyPriceText", "Popups/BuyPanel/Box/Price/Amount");
 
+        // The maps' buy panels; the store panel (a buy without the money) and the no-connection
+        // notice (a video without the internet) come after them, so they are drawn on top.
+        for (const MapLock& m : mapLocks()) child(c, mapBuyPanel(m));
+
         // Store: not enough money, with the balance; Close returns to the garage.
         Json store = dimmed("StorePanel");
         Json sbox = node("Box");
@@ -946,6 +1229,9 @@ struct Builder {
         child(store, sbox);
         child(c, store);
         bind("storePanel", "Popups/StorePanel");
+
+        child(c, promotionPanel());
+        child(c, netConnectError());
 
         // Loading: covers everything just before a scene load, with one of nine tips.
         Json loading = node("Loading");
@@ -1392,7 +1678,8 @@ struct Builder {
         Json scene;
         scene["comment"] =
             "Written by kestrala_menugen (tools/menugen): edit the tool and regenerate, not this file.";
-        scene["objects"] = Json::array({menuObject(), canvasObj, popupsObj, g3d, cam, dataObj});
+        scene["objects"] =
+            Json::array({menuObject(), canvasObj, popupsObj, g3d, cam, dataObj, giftSocial(), crossPromotion()});
         return scene;
     }
 };

@@ -95,10 +95,45 @@ const std::vector<Mode>& modes() {
     return list;
 }
 
+const std::vector<MapLock>& mapLocks() {
+    // The starting balance (17,500) buys the first map only; each card costs more than the last.
+    static const std::vector<MapLock> list = {
+        {"Free", "Free", "Lock_free", 15000},
+        {"City", "City", "Lock_city", 20000},
+        {"Night_Mode", "Night", "Lock_night", 25000},
+        {"Snow_Mode", "Snow", "Lock_snow", 30000},
+        {"Airport_Mode", "Airport", "Lock_airport", 35000},
+        {"Seaport_Mode", "Seaport", "Lock_seaport", 40000},
+        {"Drift_Mode", "Drift", "Lock_drift", 45000},
+        {"Stunt_Mode", "Stunt", "Lock_stunt", 50000},
+        {"Race_Mode", "Race", "Lock_race", 55000},
+        {"Offroad_Mode", "Offroad", "Lock_offroad", 60000},
+        {"Mountain_Mode", "Mountain", "Lock_mountain", 70000},
+    };
+    return list;
+}
+
+const std::vector<SocialLink>& socialLinks() {
+    static const std::vector<SocialLink> list = {
+        {"Facebook", "Facebook", "face", "facebook", "#3b5bdb", false},
+        {"Instagram", "instagram", "insta", "instagram", "#d6336c", false},
+        {"Youtube", "Youtube", "tube", "youtube", "#e03131", false},
+        {"Rate", "Rate", "rate", "star", "#2c3a66", false},
+        {"More", "More", "more", "more_games", "#21b8a6", true},
+    };
+    return list;
+}
+
 std::vector<std::string> tipKeys() {
     std::vector<std::string> out;
     for (int i = 0; i < 9; ++i) out.push_back("tip_" + std::to_string(i));
     return out;
+}
+
+const Mode* findMode(const std::string& handler) {
+    for (const Mode& m : modes())
+        if (handler == m.handler) return &m;
+    return nullptr;
 }
 
 const Category* findCategory(const std::string& key) {

@@ -1,6 +1,7 @@
 #pragma once
 // The compact tables the menu scene repeats: part categories, garage panels, mode buttons,
-// loading tips. Prices and colour rows come from the game's Menu itself.
+// map locks, link buttons, loading tips. Part prices and colour rows come from the game's Menu
+// itself; the map prices live here, once, and go to both Reward_Free and the price tags.
 
 #include <string>
 #include <vector>
@@ -46,9 +47,32 @@ struct Mode {
     bool freeRoam;        ///< a free-roam map (else a levelled mode)
 };
 
+/// One lockable free-roam map, in the order of its card on the mode screen (the card's Mode row
+/// gives its name and icon).
+struct MapLock {
+    const char* card;   ///< its card under Canvas/Modes/Cards (a Mode's handler)
+    const char* row;    ///< Reward_Free's row word: MapBuy<row>, BuyPanel<row>, price<row>
+    const char* lock;   ///< Reward_Free's lock field ("Lock_night")
+    int price;          ///< money units
+};
+
+/// One link button of the main screen, in the order of GiftSocial.giftTags.
+struct SocialLink {
+    const char* name;     ///< object under Canvas/Main/Social
+    const char* handler;  ///< GiftSocial handler
+    const char* address;  ///< GiftSocial's address field it opens
+    const char* icon;     ///< sprite
+    const char* plate;    ///< the round plate's colour
+    bool mid;             ///< pays the larger gift
+};
+
 const std::vector<Category>& categories();
 const std::vector<Panel>& panels();
 const std::vector<Mode>& modes();
+const std::vector<MapLock>& mapLocks();
+/// The mode button of `handler`, or null.
+const Mode* findMode(const std::string& handler);
+const std::vector<SocialLink>& socialLinks();
 /// The nine loading tips' string keys.
 std::vector<std::string> tipKeys();
 /// The category of `key`, or null.
