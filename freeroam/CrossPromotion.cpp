@@ -143,7 +143,7 @@ std::string CrossPromotion::idRefusal(const std::string& id) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return "it holds a control character";
     // Only answers are kept under a promotion's key: a key holding anything else is the game's
-    // own (the money, a bought part) and must not be overwritten by a downloaded document.
+    // own (the money, a bought rim) and must not be overwritten by a downloaded document.
     kd::SavedStore& store = kd::savedStore();
     if (std::optional<kd::SavedKind> kind = store.kindOf(id)) {
         const int value = *kind == kd::SavedKind::Int ? store.getInt(id, 0) : -1;
@@ -157,7 +157,8 @@ void CrossPromotion::start() {
 }
 
 void CrossPromotion::onDisable() {
-
+    documentRequest_.cancel();
+    pictureRequest_.cancel();
 }
 
 kd::Result<CrossPromotion_Game> CrossPromotion::ParseJSON_ToGame(const std::string& json) {

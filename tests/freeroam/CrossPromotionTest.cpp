@@ -102,7 +102,7 @@ protected:
         installSavedStore(std::move(oldStore_));
     }
 
-    /// The promotion's part of the menu: the panel with its picture, store button and caption,
+    /// The promotion's corner of the menu: the panel with its picture, store button and caption,
     /// and the component on its own root object.
     static std::string sceneJson(const std::string& url) {
         const std::string u = nlohmann::json(url).dump();
@@ -181,15 +181,15 @@ protected:
     TextureRef shownPicture() { return comp<RawImage>(kPicture)->texture; }
     std::string caption() { return comp<Text>(kLabel)->text; }
     fs::path cacheFile(const std::string& name) { return data_ / "Kestrala" / (name + ".jpg"); }
-    bool anyLogLine(const std::string& part) {
+    bool anyLogLine(const std::string& piece) {
         for (const std::string& l : Log::lines())
-            if (l.find(part) != std::string::npos) return true;
+            if (l.find(piece) != std::string::npos) return true;
         return false;
     }
-    int logLinesWith(const std::string& part) {
+    int logLinesWith(const std::string& piece) {
         int n = 0;
         for (const std::string& l : Log::lines())
-            if (l.find(part) != std::string::npos) ++n;
+            if (l.find(piece) != std::string::npos) ++n;
         return n;
     }
 
@@ -216,13 +216,13 @@ TEST_F(CrossPromotionTest, TheDocumentMapsOntoTheRecordByKey) {
     EXPECT_EQ(full->image, "https://x.example/p.jpg");
 
     // Missing keys keep their defaults, unknown ones are ignored.
-    Result<CrossPromotion_Game> part = CrossPromotion::ParseJSON_ToGame(
+    Result<CrossPromotion_Game> partial = CrossPromotion::ParseJSON_ToGame(
         R"({"isReward": true, "rewardAmount": 500, "extra": [1]})");
-    ASSERT_TRUE(part) << part.error();
-    EXPECT_FALSE(part->showPromo);
-    EXPECT_TRUE(part->isReward);
-    EXPECT_EQ(part->rewardAmount, 500);
-    EXPECT_EQ(part->id, "");
+    ASSERT_TRUE(partial) << partial.error();
+    EXPECT_FALSE(partial->showPromo);
+    EXPECT_TRUE(partial->isReward);
+    EXPECT_EQ(partial->rewardAmount, 500);
+    EXPECT_EQ(partial->id, "");
 
     struct Bad {
         const char* text;
@@ -512,6 +512,42 @@ TEST_F(CrossPromotionTest, PictureAddressesOutsideTheRulesAreNeverRequested) {
         EXPECT_EQ(anyLogLine("Promotion picture not requested"), !c.requested);
     }
     EXPECT_EQ(server_.hits("/pic.png"), 1);
+}
+
+TEST_F(CrossPromotionTest, PicturesOverTheCapsAreNeitherShownNorCached) {
+    CrossPromotion::isFirstOpen = false;
+    server_.serve("/wide.png", 200, pngOf(ImageCodec::kMaxSide + 1, 1, 50));
+    struct Case {
+        const char* what;
+        std::string image;
+        const char* errorPart;
+    };
+    const std::vector<Case> cases = {
+        {"a picture wider than the decoder takes", server_.url("/wide.png"),
+         "not a usable picture"},
+        {"a download over the byte cap", server_.url("/big"), "larger than the 8388608-byte limit"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "capped" + std::to_string(n);
+        Log::clear();
+        open(served("/doc" + std::to_string(n++), promo("promo_" + name, name, c.image)));
+        EXPECT_TRUE(panelShown());
+        EXPECT_EQ(shownPicture(), nullptr);
+        EXPECT_FALSE(fs::exists(cacheFile(name)));
+        EXPECT_TRUE(anyLogLine(c.errorPart)) << (Log::lines().empty() ? "" : Log::lines().back());
+    }
+
+    // A cached file over the decoder's caps leaves the new 8 x 8 texture as it was.
+    ASSERT_TRUE(PersistentData::createDirectory("Kestrala"));
+    ASSERT_TRUE(
+        PersistentData::writeAll("Kestrala/wide.jpg", pngOf(ImageCodec::kMaxSide + 1, 1, 50)));
+    open(served("/wide-doc", promo("promo_wide", "wide", server_.url("/pic.png"))));
+    EXPECT_TRUE(panelShown());
+    ASSERT_NE(shownPicture(), nullptr);
+    EXPECT_EQ(shownPicture()->width, 8);
+    EXPECT_EQ(server_.hits("/pic.png"), 0);
 }
 
 // ---- outside input --------------------------------------------------------------------------
