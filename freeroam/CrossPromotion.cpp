@@ -135,6 +135,32 @@ kd::Result<std::string> CrossPromotion::resolveAddress(const std::string& addres
     return "file://" + encodePath(base + "/" + std::string(path));
 }
 
+bool CrossPromotion::isGameKey(std::string_view key) {
+    // The keys the game itself keeps, written or not yet: an answer stored under one of them
+    // would overwrite the wallet, a selection, a setting or a purchase.
+    static constexpr std::string_view kKeys[] = {
+        "money", "jant", "renk", "renkCam", "neon", "spoyler", "ton", "tarka", "tyan", "roof",
+        "guard", "anten", "decal", "hood", "flag", "detail", "detailon", "cover", "camurlukL",
+        "egzoz", "egzozSound", "driver", "horn", "engine", "far", "sis", "plaka", "camon",
+        "camarka", "sus_on", "sus_arka", "camber_on", "camber_arka", "control", "sound",
+        "manuelGear", "language", "LockFree", "LockNight", "LockSnow", "LockCity", "LockAirport",
+        "LockDrift", "LockStunt", "LockRace", "LockOffroad", "LockMountain", "LockSeaport", "face",
+        "insta", "tube", "rate", "more"};
+    // Families: a prefix followed by an index (bought items, level records).
+    static constexpr std::string_view kIndexed[] = {
+        "j_", "c_", "w_", "e_", "s_", "to_", "ta_", "ty_", "r_", "g_", "t_", "d_", "h_", "z_",
+        "q_", "v_", "fg_", "cL_", "n_", "a_", "o_", "es_", "f_", "sis_", "p_", "pf_", "break_",
+        "lap_", "lapnew_", "ramps_", "career_", "careerNew_", "cp_", "cpNew_"};
+    for (std::string_view k : kKeys)
+        if (key == k) return true;
+    for (std::string_view prefix : kIndexed) {
+        if (key.size() <= prefix.size() || key.substr(0, prefix.size()) != prefix) continue;
+        std::string_view rest = key.substr(prefix.size());
+        if (rest.find_first_not_of("0123456789-") == std::string_view::npos) return true;
+    }
+    return key.rfind("_PrizeGivenPlate_", 0) == 0;
+}
+
 std::string CrossPromotion::idRefusal(const std::string& id) {
     if (id.empty()) return "it is empty";
     if (id.size() > kMaxIdBytes)
@@ -142,8 +168,9 @@ std::string CrossPromotion::idRefusal(const std::string& id) {
     for (char c : id)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return "it holds a control character";
+    if (isGameKey(id)) return "it is one of the game's own keys";
     // Only answers are kept under a promotion's key: a key holding anything else is the game's
-    // own (the money, a bought rim) and must not be overwritten by a downloaded document.
+    // own (a key named by scene data) and must not be overwritten by a downloaded document.
     kd::SavedStore& store = kd::savedStore();
     if (std::optional<kd::SavedKind> kind = store.kindOf(id)) {
         const int value = *kind == kd::SavedKind::Int ? store.getInt(id, 0) : -1;

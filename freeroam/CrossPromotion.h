@@ -12,8 +12,9 @@
 //   from file (same rule) only when the document itself was read from a file. Anything else is
 //   never requested.
 // - "id" is only ever a saved key: an empty one, one over kMaxIdBytes, one holding control
-//   characters, or one that names a key already holding something other than an answer (the
-//   game's own keys), ends the load with a log line.
+//   characters, one of the game's own keys (the wallet, a selection, a purchase, a level
+//   record; written yet or not), or one that names a key already holding something other than
+//   an answer, ends the load with a log line.
 // - "name" is used as a cache file name only when it already is a safe file name
 //   (PersistentData::safeFileName(name) == name); otherwise the picture is shown uncached.
 // - "playStoreID" is opened only as an http or https link (LinkOpener refuses the rest).
@@ -24,6 +25,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "freeroam/CrossPromotion_Game.h"
 #include "platform/Component.h"
@@ -76,6 +78,9 @@ public:
                                                                 const std::string& assetDir);
     /// Why `id` cannot be the saved key of an answer, or empty when it can.
     static std::string idRefusal(const std::string& id);
+    /// Whether `key` is one the game keeps for itself (the wallet, selections, settings,
+    /// purchases, level records, gift flags), written yet or not.
+    static bool isGameKey(std::string_view key);
 
 private:
     std::string gameId, global_playStoreID, global_appStoreID;

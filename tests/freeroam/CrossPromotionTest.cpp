@@ -364,6 +364,34 @@ TEST_F(CrossPromotionTest, AClosedPromotionReturnsAboutOneTimeInThree) {
     }
 }
 
+TEST_F(CrossPromotionTest, OnlyADisplayStepEndsTheFirstOpening) {
+    const std::string doc =
+        served("/doc.json", promo("promo_rally", "rally", server_.url("/pic.png")));
+
+    // A final answer: the load stops before any display step.
+    savedStore().setInt("promo_rally", 1);
+    for (int i = 0; i < 3; ++i) open(doc);
+    EXPECT_TRUE(CrossPromotion::isFirstOpen);
+    EXPECT_EQ(server_.hits("/pic.png"), 0);
+
+    // A closed promotion: openings whose draw fails leave the run's first display to come.
+    savedStore().setInt("promo_rally", 2);
+    int failedDraws = 0;
+    for (int i = 0; i < 40 && CrossPromotion::isFirstOpen; ++i) {
+        Random::seed(500 + static_cast<std::uint64_t>(i));
+        open(doc);
+        EXPECT_FALSE(panelShown());
+        if (CrossPromotion::isFirstOpen) {
+            ++failedDraws;
+            EXPECT_EQ(server_.hits("/pic.png"), 0) << "no display step, no picture";
+        }
+    }
+    EXPECT_GT(failedDraws, 0);
+    EXPECT_FALSE(CrossPromotion::isFirstOpen) << "a draw of 1 ran the first display step";
+    EXPECT_EQ(server_.hits("/pic.png"), 1);
+    EXPECT_EQ(savedStore().getInt("promo_rally", 0), 2);
+}
+
 TEST_F(CrossPromotionTest, APromotionNotToBeShownLeavesTheCaptionAndWritesNothing) {
     nlohmann::json doc = promo("promo_rally", "rally", server_.url("/pic.png"));
     doc["showPromo"] = false;
@@ -631,6 +659,12 @@ TEST_F(CrossPromotionTest, AnIdThatCannotBeAnAnswersKeyEndsTheLoad) {
         {"a NUL", std::string("promo\0x", 7)},
         {"the wallet's key", "money"},
         {"a text key of the game", "language"},
+        // The game's own keys not written yet on this save.
+        {"an unbought map", "LockCity"},
+        {"a link gift not given yet", "face"},
+        {"a rim not bought yet", "j_12"},
+        {"a level record", "careerNew_39"},
+        {"a plate prize", "_PrizeGivenPlate_KESTRALA"},
     };
     CrossPromotion::isFirstOpen = false;
     int n = 0;
@@ -646,6 +680,11 @@ TEST_F(CrossPromotionTest, AnIdThatCannotBeAnAnswersKeyEndsTheLoad) {
     EXPECT_EQ(savedStore().getInt("money", 0), 17500);
     EXPECT_EQ(savedStore().getText("language", ""), "Turkish");
     EXPECT_FALSE(savedStore().hasKey(""));
+    for (const char* key : {"LockCity", "face", "j_12", "careerNew_39", "_PrizeGivenPlate_KESTRALA"})
+        EXPECT_FALSE(savedStore().hasKey(key)) << key;
+    // Names that only look like the game's keys are promotions like any other.
+    for (const char* key : {"promo_kestrala_rally", "j_promo", "p_", "LockCityPromo", "moneyRain"})
+        EXPECT_FALSE(CrossPromotion::isGameKey(key)) << key;
 
     // The longest id is a key like any other.
     const std::string longest(CrossPromotion::kMaxIdBytes, 'i');

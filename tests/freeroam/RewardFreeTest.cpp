@@ -379,4 +379,19 @@ TEST_F(RewardFreeTest, AVideoResultAfterTheMenuIsLeftIsDropped) {
     EXPECT_FALSE(kd::RewardedVideo::showing());
 }
 
+TEST_F(RewardFreeTest, AVideoResultForAScreenDestroyedMeanwhileIsDropped) {
+    // The video outlives the component that asked for it (no scene load drops the result): the
+    // result must find the component gone instead of reaching freed memory.
+    const MapRow& race = mapRows()[8];
+    call(race.videoHandler());  // the real panel: its result comes after five seconds
+    ASSERT_TRUE(kd::RewardedVideo::showing());
+    engine().destroy(at("Canvas/Modes"));
+    step();
+    ASSERT_EQ(at("Canvas/Modes"), nullptr);
+    ASSERT_TRUE(kd::RewardedVideo::showing());
+    step(static_cast<int>(kd::RewardedVideo::kLength * 60) + 2);
+    EXPECT_FALSE(flag(race));
+    EXPECT_FALSE(kd::RewardedVideo::showing());
+}
+
 }  // namespace

@@ -53,8 +53,14 @@ public:
     ~TinyServer() {
         stop_ = true;
         acceptor_.join();
-        std::lock_guard lock(mutex_);
-        for (std::thread& t : connections_) t.join();
+        // Joined without the lock: a connection that has just read its request still takes it
+        // to count the hit, and would wait for it forever.
+        std::vector<std::thread> connections;
+        {
+            std::lock_guard lock(mutex_);
+            connections.swap(connections_);
+        }
+        for (std::thread& t : connections) t.join();
         ::close(listener_);
     }
     TinyServer(const TinyServer&) = delete;

@@ -23,6 +23,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/EventSystem.h"
+#include "platform/Font.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -760,3 +761,43 @@ TEST_F(MenuScene, EveryPictureTheSceneNamesIsDrawnByTheSpriteLibrary) {
 }
 
 }  // namespace
+
+TEST_F(MenuScene, ThePromotionsStoreButtonHoldsTheCaptionsADocumentBrings) {
+    // The caption comes from the promotion document, so the button must hold the usual ones on
+    // one line and a long one on two, inside the button's plate.
+    if (!kd::Font::get(true).loaded()) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    kd::GameObject* panel = find("Popups/Panel_CrossPromotion");
+    ASSERT_NE(panel, nullptr);
+    panel->setActive(true);
+    kd::UiSystem::invalidate();
+    kd::GameObject* store = find("Popups/Panel_CrossPromotion/Box/Store");
+    kd::GameObject* label = find("Popups/Panel_CrossPromotion/Box/Store/Label");
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(label, nullptr);
+    kd::Text* text = label->getComponent<kd::Text>();
+    ASSERT_NE(text, nullptr);
+    kd::Rect plate, box;
+    ASSERT_TRUE(kd::UiSystem::screenRect(*store, plate));
+    ASSERT_TRUE(kd::UiSystem::screenRect(*label, box));
+    EXPECT_GE(box.x, plate.x);
+    EXPECT_LE(box.xMax(), plate.xMax());
+    EXPECT_GE(box.y, plate.y);
+    EXPECT_LE(box.yMax(), plate.yMax());
+    kd::Font& font = kd::Font::get(text->bold);
+    const float px = static_cast<float>(text->fontSize);  // the screen is the canvas's 1280 x 720
+    struct Caption {
+        const char* text;
+        int lines;
+    };
+    const Caption captions[] = {
+        {"PLAY FREE", 1}, {"DOWNLOAD NOW", 1}, {"INSTALL FOR FREE", 1}, {"\xC3\x9C" "CRETS\xC4\xB0Z \xC4\xB0ND\xC4\xB0R", 1},
+        {"\xC5\x9E\xC4\xB0MD\xC4\xB0 \xC3\x9C" "CRETS\xC4\xB0Z \xC4\xB0ND\xC4\xB0R VE OYNA", 2},
+    };
+    for (const Caption& c : captions) {
+        SCOPED_TRACE(c.text);
+        kd::Vec2 wrapped = font.measure(c.text, px, box.width);
+        EXPECT_LE(wrapped.x, box.width);
+        EXPECT_LE(wrapped.y, box.height);
+        EXPECT_LE(wrapped.y, font.lineHeight(px) * static_cast<float>(c.lines) + 0.5f);
+    }
+}

@@ -1134,12 +1134,14 @@ struct Builder {
         raw["raycastTarget"] = false;
         comp(picture, raw);
         child(box, picture);
-        Json store = plateButton("Store", kGreen, 340, 86,
+        // The caption is the document's: wide enough for the usual ones on one line ("INSTALL
+        // FOR FREE", "ÜCRETSİZ İNDİR") and tall enough for a long one on two.
+        Json store = plateButton("Store", kGreen, 500, 92,
                                  Json::array({call("CrossPromotion.OpenPlatformStore", "CrossPromotion")}));
         at(store, 0, -236);
         Json caption = node("Label");
-        comp(caption, rect(320, 60));
-        comp(caption, text(38, kInk, 1, "PLAY"));
+        comp(caption, rect(480, 92));
+        comp(caption, text(32, kInk, 1, "PLAY"));
         child(store, caption);
         child(box, store);
         child(box, closeCross(w, h, Json::array({call("CrossPromotion.CloseCrossPromotion", "CrossPromotion")})));
