@@ -89,7 +89,9 @@ VideoPanel* VideoPanel::buildClip(Scene& scene, std::function<void(bool)> done, 
     // Drawn in order: backdrop, sky, road, car, texts, close button on top.
     image(scene.createObject("Backdrop", root), {0, 0, 0, 0.94f});  // fills the canvas
     p->sky = image(place(scene, root, "Sky", 0, 140, kScreenW, 800), Color::fromBytes(255, 140, 60));
-    image(place(scene, root, "Road", 0, -330, kScreenW, 180), Color::fromBytes(48, 48, 56));
+    // The road runs from under the sky to the bottom edge, so nothing of the game shows below it.
+    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, kScreenW, kScreenH / 2 - 260),
+          Color::fromBytes(48, 48, 56));
     image(place(scene, root, "Stripe", 0, -330, kScreenW, 10), Color::fromBytes(240, 220, 90));
 
     GameObject* car = place(scene, root, "Car", -kCarTravel, -250, 420, 110);

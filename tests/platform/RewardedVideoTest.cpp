@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
 #include "platform/GameTime.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/RewardedVideo.h"
 #include "platform/Text.h"
+#include "platform/UiSystem.h"
 #include "platform/VideoPanel.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -181,6 +185,27 @@ TEST_F(RewardedVideoTest, TheClipAnimatesAndCountsDown) {
     step(209);  // 4.983 s
     EXPECT_EQ(p->countdown->text, "1");
     EXPECT_TRUE(results.empty());
+}
+
+TEST_F(RewardedVideoTest, TheClipCoversTheWholeScreenOnEveryShape) {
+    // Sky and road together run from the top edge to the bottom edge: nothing of the game under
+    // the clip shows through, on a wide or a tall screen.
+    std::vector<bool> results;
+    request(results);
+    GameObject* sky = at("RewardedVideo/Sky");
+    GameObject* road = at("RewardedVideo/Road");
+    ASSERT_TRUE(sky && road);
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Input::setScreenSize(w, h);
+        Rect top, bottom;
+        ASSERT_TRUE(UiSystem::screenRect(*sky, top));
+        ASSERT_TRUE(UiSystem::screenRect(*road, bottom));
+        EXPECT_LE(bottom.y, 0.5f) << "the road reaches the bottom edge";
+        EXPECT_GE(bottom.y + bottom.height, top.y - 0.5f) << "no gap between road and sky";
+        EXPECT_GE(top.y + top.height, h - 0.5f) << "the sky reaches the top edge";
+    }
+    Input::setScreenSize(1280, 720);
 }
 
 TEST_F(RewardedVideoTest, ARequestWithoutACallbackShowsNothing) {
