@@ -26,8 +26,9 @@ GiftSocial::GiftSocial()
       rate("https://play.google.com/store/apps/details?id=com.kestrala.drive") {}
 
 namespace {
-// The saved flags in the order of giftTags.
-constexpr const char* kFlags[] = {"face", "insta", "tube", "rate", "more"};
+// The buttons in the order of giftTags, and their saved flags.
+enum Button { kFacebook, kInstagram, kYoutube, kRate, kMore, kButtons };
+constexpr const char* kFlags[kButtons] = {"face", "insta", "tube", "rate", "more"};
 }  // namespace
 
 void GiftSocial::onCreate() { refreshTags(); }
@@ -38,13 +39,14 @@ void GiftSocial::refreshTags() {
             if (kd::savedStore().getInt(kFlags[i], 0) != 0) tag->setActive(false);
 }
 
-void GiftSocial::Facebook() { press(face, "face", 0, false); }
-void GiftSocial::instagram() { press(insta, "insta", 1, false); }
-void GiftSocial::Youtube() { press(tube, "tube", 2, false); }
-void GiftSocial::Rate() { press(rate, "rate", 3, false); }
-void GiftSocial::More() { press(more, "more", 4, true); }
+void GiftSocial::Facebook() { press(face, kFacebook); }
+void GiftSocial::instagram() { press(insta, kInstagram); }
+void GiftSocial::Youtube() { press(tube, kYoutube); }
+void GiftSocial::Rate() { press(rate, kRate); }
+void GiftSocial::More() { press(more, kMore); }
 
-void GiftSocial::press(const std::string& link, const char* flag, int tag, bool mid) {
+void GiftSocial::press(const std::string& link, int tag) {
+    const char* flag = kFlags[tag];
     if (!kd::Reachability::online()) {
         if (kd::GameObject* n = NetConnetError.get()) n->setActive(true);
         return;
@@ -55,7 +57,7 @@ void GiftSocial::press(const std::string& link, const char* flag, int tag, bool 
     if (kd::savedStore().getInt(flag, 0) != 0) return;
     // A wait that cannot start (this object is hidden) would mark the gift as given without ever
     // paying it: the gift then stays for a later press.
-    if (startRoutine(mid ? waitMid() : Wait()) == 0) return;
+    if (startRoutine(tag == kMore ? waitMid() : Wait()) == 0) return;
     kd::savedStore().setInt(flag, 1);
     if (static_cast<std::size_t>(tag) < giftTags.size())
         if (kd::GameObject* badge = giftTags[static_cast<std::size_t>(tag)].get()) badge->setActive(false);

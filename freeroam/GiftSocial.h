@@ -51,8 +51,9 @@ private:
     // YouTube channel and the game's own store page.
     std::string face, insta, more, tube, rate;
 
-    /// The shared press: reachability, the link, the saved flag, the timed gift.
-    void press(const std::string& link, const char* flag, int tag, bool mid);
+    /// The shared press of the button `tag` (the order of giftTags): reachability, the link,
+    /// the saved flag, the timed gift.
+    void press(const std::string& link, int tag);
     void refreshTags();
     kd::Routine Wait();
     kd::Routine waitMid();
