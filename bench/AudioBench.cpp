@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/window/AudioDevice.h"
 

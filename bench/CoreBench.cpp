@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameTime.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/Templates.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Templates.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace {
 

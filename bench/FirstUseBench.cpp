@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SpriteLibrary.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Font.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/UiRenderer.h"

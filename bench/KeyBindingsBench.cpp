@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/KeyBindings.h"
-#include "platform/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/core/Log.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "garage/Menu.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SavedStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/SavedStore.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/NumberFormat.h"
+#include "platform/core/Log.h"
+#include "platform/services/NumberFormat.h"
 
 namespace {
 

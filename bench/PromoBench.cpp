@@ -17,8 +17,8 @@
 #include <string>
 
 #include "freeroam/CrossPromotion.h"
-#include "platform/ImageCodec.h"
-#include "platform/Texture.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/core/Texture.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/MaterialLibrary.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/LinkOpener.h"
-#include "platform/Log.h"
-#include "platform/Reachability.h"
-#include "platform/RewardedVideo.h"
-#include "platform/Scene.h"
+#include "platform/core/Engine.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/core/Log.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SqliteStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/RawImage.h"
-#include "platform/RectTransform.h"
-#include "platform/UiSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Thumbnails.h"

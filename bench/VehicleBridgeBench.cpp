@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/VehicleAudio.h"
 #include "vehicle/VehicleInputBridge.h"
 

@@ -12,12 +12,12 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/ImageCodec.h"
-#include "platform/JsonRecord.h"
-#include "platform/Log.h"
-#include "platform/PersistentData.h"
-#include "platform/WebRequest.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/scene/JsonRecord.h"
+#include "platform/core/Log.h"
+#include "platform/services/PersistentData.h"
+#include "platform/services/WebRequest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "driving/steer.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 float steer::wheelAngle = 0;
 

@@ -2,7 +2,7 @@
 // The on-screen steering wheel. Every steering scheme (the wheel, the left/right buttons, tilt)
 // writes the one shared angle below; the car's input bridge reads it each physics step.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class steer : public kd::Component {
 public:

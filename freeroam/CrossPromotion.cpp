@@ -6,19 +6,19 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/ImageCodec.h"
-#include "platform/JsonRecord.h"
-#include "platform/LinkOpener.h"
-#include "platform/Log.h"
-#include "platform/PersistentData.h"
-#include "platform/Random.h"
-#include "platform/RawImage.h"
-#include "platform/Reachability.h"
-#include "platform/SavedStore.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/scene/JsonRecord.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/core/Log.h"
+#include "platform/services/PersistentData.h"
+#include "platform/core/Random.h"
+#include "platform/ui/RawImage.h"
+#include "platform/services/Reachability.h"
+#include "platform/store/SavedStore.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 
 bool CrossPromotion::isFirstOpen = true;
 std::string CrossPromotion::urlOverride;

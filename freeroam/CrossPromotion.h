@@ -28,11 +28,11 @@
 #include <string_view>
 
 #include "freeroam/CrossPromotion_Game.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Result.h"
-#include "platform/Routine.h"
-#include "platform/WebRequest.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Result.h"
+#include "platform/core/Routine.h"
+#include "platform/services/WebRequest.h"
 
 namespace kd {
 class GameObject;

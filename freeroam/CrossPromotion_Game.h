@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 struct CrossPromotion_Game {
     bool showPromo = false;   ///< whether any promotion is to be shown now

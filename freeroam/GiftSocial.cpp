@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "garage/Menu.h"
-#include "platform/GameObject.h"
-#include "platform/LinkOpener.h"
-#include "platform/Reachability.h"
-#include "platform/SavedStore.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/Reachability.h"
+#include "platform/store/SavedStore.h"
+#include "platform/scene/TypeRegistry.h"
 #include "state/Utilities.h"
 
 struct GiftSocialAccess {

@@ -1,9 +1,9 @@
 #include "freeroam/LoadingMassages.h"
 
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 
 struct LoadingMassagesAccess {
     static int* rnd(LoadingMassages& m) { return &m.rnd; }

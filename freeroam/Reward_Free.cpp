@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/NumberFormat.h"
-#include "platform/Reachability.h"
-#include "platform/RewardedVideo.h"
-#include "platform/SavedStore.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/services/NumberFormat.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/store/SavedStore.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "state/Utilities.h"
 
 bool Reward_Free::izlendimi_free = false;

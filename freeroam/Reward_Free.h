@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace kd {
 class GameObject;

@@ -1,7 +1,7 @@
 #include "garage/CamBackgraund.h"
 
-#include "platform/GameTime.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/Camera.h"
 
 void CamBackgraund::start() {

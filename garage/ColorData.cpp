@@ -1,5 +1,5 @@
 #include "garage/ColorData.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 KD_COMPONENT(ColorData) { t.field("colors", &ColorData::colors); }

@@ -1,5 +1,5 @@
 #include "garage/DataEngine.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 KD_COMPONENT(DataEngine) { t.field("engines", &DataEngine::engines); }

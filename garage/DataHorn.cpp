@@ -1,5 +1,5 @@
 #include "garage/DataHorn.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 KD_COMPONENT(DataHorn) { t.field("horns", &DataHorn::horns); }

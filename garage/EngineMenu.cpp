@@ -1,9 +1,9 @@
 #include "garage/EngineMenu.h"
 
 #include "garage/DataEngine.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 
 void EngineMenu::start() { engineSource = gameObject().getComponent<kd::AudioSource>(); }
 

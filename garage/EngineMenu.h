@@ -1,8 +1,8 @@
 #pragma once
 // Plays the engine note of a pressed engine-sound item once, so the player hears it before buying.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace kd {
 class AudioSource;

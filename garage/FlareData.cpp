@@ -1,5 +1,5 @@
 #include "garage/FlareData.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 KD_COMPONENT(FlareData) { t.field("flares", &FlareData::flares); }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/render/FlareStyle.h"
 
 class FlareData : public kd::Component {

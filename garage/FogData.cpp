@@ -1,5 +1,5 @@
 #include "garage/FogData.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 KD_COMPONENT(FogData) { t.field("flares", &FogData::flares); }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/TypeRegistry.h"
 
 struct FourJants {
     std::vector<kd::Ref<kd::GameObject>> jant;  ///< FL, FR, RL, RR of this rim model

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/DragArea.h"
-#include "platform/GameObject.h"
-#include "platform/GameTime.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/DragArea.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace {
 

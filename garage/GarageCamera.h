@@ -9,9 +9,9 @@
 // Angles are the world's: yaw 0 looks along +z from behind the target, positive yaw turns the
 // view to the right (the camera goes round to the target's left), pitch looks down.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 class DragArea;

@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 class GameObject;

@@ -1,9 +1,9 @@
 #include "garage/HornMenu.h"
 
 #include "garage/DataHorn.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 
 void HornMenu::start() { hornSource = gameObject().getComponent<kd::AudioSource>(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Plays the horn of a pressed horn item once, so the player hears it before buying.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace kd {
 class AudioSource;

@@ -12,10 +12,10 @@
 
 #include "garage/FourJants.h"
 #include "garage/PendingPurchase.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Texture.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 class GameObject;

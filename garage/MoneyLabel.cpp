@@ -1,9 +1,9 @@
 #include "garage/MoneyLabel.h"
 
-#include "platform/GameObject.h"
-#include "platform/NumberFormat.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/NumberFormat.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "state/Utilities.h"
 
 void MoneyLabel::refresh() {

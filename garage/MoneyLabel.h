@@ -2,7 +2,7 @@
 // Shows the balance in the "N0" format on the Text beside it whenever its object is shown (the
 // store panel's "you have" line), and follows the balance while it stays on show.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class MoneyLabel : public kd::Component {
 public:

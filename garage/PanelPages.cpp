@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 
 void PanelPages::show() {
     int n = static_cast<int>(pages.size());

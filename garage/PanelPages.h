@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Text.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Text.h"
 
 class PanelPages : public kd::Component {
 public:

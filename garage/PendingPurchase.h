@@ -4,7 +4,7 @@
 // item offered last. Each acts once: a second Confirm or Cancel of the same record does nothing,
 // so a double tap cannot pay twice.
 
-#include "platform/Handle.h"
+#include "platform/scene/Handle.h"
 
 class Menu;
 

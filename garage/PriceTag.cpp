@@ -1,9 +1,9 @@
 #include "garage/PriceTag.h"
 
-#include "platform/GameObject.h"
-#include "platform/Localization.h"
-#include "platform/NumberFormat.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Localization.h"
+#include "platform/services/NumberFormat.h"
+#include "platform/scene/TypeRegistry.h"
 
 std::string PriceTag::label(int price) {
     if (price == 0) return kd::Localization::get("free");

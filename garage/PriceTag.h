@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Text.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Text.h"
 
 class PriceTag : public kd::Component {
 public:

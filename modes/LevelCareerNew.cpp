@@ -1,6 +1,6 @@
 #include "modes/LevelCareerNew.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int LevelCareerNew::selectedLeveL_careerNew = -1;
 

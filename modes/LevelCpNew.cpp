@@ -1,6 +1,6 @@
 #include "modes/LevelCpNew.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int LevelCpNew::selectedLeveL_cpNew = -1;
 

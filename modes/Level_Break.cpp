@@ -1,6 +1,6 @@
 #include "modes/Level_Break.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Break::selectedLeveL_break = -1;
 

@@ -1,6 +1,6 @@
 #include "modes/Level_Career.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Career::selectedLeveL_career = -1;
 

@@ -1,6 +1,6 @@
 #include "modes/Level_Cp.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Cp::selectedLeveL_cp = -1;
 

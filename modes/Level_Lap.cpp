@@ -1,6 +1,6 @@
 #include "modes/Level_Lap.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Lap::selectedLeveL_lap = -1;
 

@@ -1,6 +1,6 @@
 #include "modes/Level_Lapnew.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Lapnew::selectedLeveL_lapnew = -1;
 

@@ -1,6 +1,6 @@
 #include "modes/Level_Park.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Park::selectedLeveL_park = -1;
 

@@ -2,7 +2,7 @@
 // The level list of one mode. For now it holds only the chosen level, zero-based, -1 for none;
 // it survives scene loads.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Level_Park : public kd::Component {
 public:

@@ -1,6 +1,6 @@
 #include "modes/Level_ParkFloor.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_ParkFloor::selectedLeveL_parkfloor = -1;
 

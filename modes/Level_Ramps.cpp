@@ -1,6 +1,6 @@
 #include "modes/Level_Ramps.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 int Level_Ramps::selectedLeveL_ramps = -1;
 

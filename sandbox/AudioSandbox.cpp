@@ -1,7 +1,7 @@
 #include "sandbox/AudioSandbox.h"
 
-#include "platform/AudioListener.h"
-#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/audio/SoundSynth.h"
 
 namespace {

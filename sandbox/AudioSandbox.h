@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Text.h"
 
 class AudioSandbox : public kd::Component {
 public:

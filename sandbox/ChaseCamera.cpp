@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/GameTime.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 
 float ChaseCamera::approachAngle(float from, float to, float rate, float dt) {
     float d = kd::math::deltaAngle(from, to);

@@ -3,8 +3,8 @@
 // easing its heading and height, and looks at the target. The game's own camera rig lives in
 // driving/; this one only lets a tester drive the test track in a window.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 class ChaseCamera : public kd::Component {
 public:

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace {
 std::string nameOf(const kd::TriggerContact& c) { return c.other ? c.other->name() : std::string("?"); }

@@ -3,7 +3,7 @@
 // its object, NAME being the other collider's object. The test track's gate uses it, so scripts
 // can check every contact begins and ends exactly once.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class ContactLogger : public kd::Component {
 public:

@@ -1,8 +1,8 @@
 #include "sandbox/KeyboardDriving.h"
 
 #include "driving/steer.h"
-#include "platform/Input.h"
-#include "platform/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/scene/TypeRegistry.h"
 #include "vehicle/VehicleInputBridge.h"
 
 bool KeyboardDriving::apply(const std::string& key, bool down, float lockAngle) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class KeyboardDriving : public kd::Component {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Localization.h"
-#include "platform/TypeRegistry.h"
+#include "platform/services/Localization.h"
+#include "platform/scene/TypeRegistry.h"
 
 void LanguageBoard::Next() {
     std::vector<std::string> all = kd::Localization::languages();

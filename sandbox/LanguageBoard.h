@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Text.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/ui/Text.h"
 
 class LanguageBoard : public kd::Component {
 public:

@@ -1,6 +1,6 @@
 #include "sandbox/ProbeFlags.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 bool ProbeFlags::gaz = false;
 float ProbeFlags::wheelAngle = 0;

@@ -1,7 +1,7 @@
 #include "sandbox/SceneSwitch.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/TypeRegistry.h"
 
 void SceneSwitch::Load() {
     if (!scene.empty()) kd::Engine::current().requestLoad(scene);

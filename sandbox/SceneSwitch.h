@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class SceneSwitch : public kd::Component {
 public:

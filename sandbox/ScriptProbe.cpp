@@ -1,12 +1,12 @@
 #include "sandbox/ScriptProbe.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/GameTime.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Text.h"
 
 int ScriptProbe::counter = 0;
 float ScriptProbe::gauge = 0;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Routine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 class GameObject;

@@ -1,12 +1,12 @@
 #include "sandbox/ServiceProbe.h"
 
-#include "platform/Engine.h"
-#include "platform/GameTime.h"
-#include "platform/Handle.h"
-#include "platform/LinkOpener.h"
-#include "platform/Reachability.h"
-#include "platform/RewardedVideo.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/Handle.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/scene/TypeRegistry.h"
 
 int ServiceProbe::resultsAnywhere = 0;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/MaterialLibrary.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 #include "platform/render/LensFlare.h"
 
 class ShowroomControls : public kd::Component {

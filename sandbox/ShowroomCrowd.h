@@ -3,8 +3,8 @@
 // turntable, and the canvas with rows of small widgets: the renderer's load test
 // ("Showroom_perf").
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 class ShowroomCrowd : public kd::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/MeshRenderer.h"
 
 void ShowroomFloor::onCreate() {

@@ -2,7 +2,7 @@
 // A flat floor made of many small squares, so that per-vertex lights (head lights, lamps) light
 // it in pools rather than not at all. Sets the mesh of the MeshRenderer on its object.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class ShowroomFloor : public kd::Component {
 public:

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/GameTime.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 
 void ShowroomOrbit::start() { place(); }
 

@@ -2,8 +2,8 @@
 // Moves its object (a camera) slowly round a point, looking at it, rising and falling a little,
 // so the showroom looks alive.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 
 class ShowroomOrbit : public kd::Component {
 public:

@@ -1,8 +1,8 @@
 #include "sandbox/ShowroomSpin.h"
 
-#include "platform/GameTime.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/GameTime.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 
 void ShowroomSpin::update() { transform().rotate(kd::Vec3::up(), speed * kd::Time::deltaTime(), true); }
 

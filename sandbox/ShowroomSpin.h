@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object about the world's up axis at a steady speed (the showroom's turntable).
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class ShowroomSpin : public kd::Component {
 public:

@@ -1,8 +1,8 @@
 #include "sandbox/TriggerLogger.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 
 void TriggerLogger::onTriggerEnter(const kd::TriggerContact& c) {
     ++entered;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class TriggerLogger : public kd::Component {
 public:

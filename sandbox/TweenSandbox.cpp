@@ -1,8 +1,8 @@
 #include "sandbox/TweenSandbox.h"
 
-#include "platform/GameObject.h"
-#include "platform/Tween.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Tween.h"
+#include "platform/scene/TypeRegistry.h"
 #include "state/Utilities.h"
 
 void TweenSandbox::slide(kd::GameObject* obj, int anchor, kd::GameObject* hideWhenDone) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/GameObject.h"
-#include "platform/SavedStore.h"
-#include "platform/Tween.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/SavedStore.h"
+#include "platform/core/Tween.h"
 
 namespace {
 

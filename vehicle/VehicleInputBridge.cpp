@@ -1,9 +1,9 @@
 #include "vehicle/VehicleInputBridge.h"
 
 #include "driving/steer.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/physics/VehicleController.h"
 
 int VehicleInputBridge::gaz = 0;

@@ -4,8 +4,8 @@
 // vehicle's four inputs (steering, throttle, brake, handbrake). It also turns the reset key into
 // the vehicle's upright reset at the next physics step.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace kd {
 class VehicleController;

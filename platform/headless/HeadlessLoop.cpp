@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace kd {
 

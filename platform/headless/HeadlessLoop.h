@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
 namespace kd {
 

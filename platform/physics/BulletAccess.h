@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/GameObject.h"
+#include "platform/scene/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,9 +1,9 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace kd {

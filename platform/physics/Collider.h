@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/MeshData.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/MeshData.h"
 
 namespace kd {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

@@ -1,8 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace kd {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/GameTime.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Math.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
 

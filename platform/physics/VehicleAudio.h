@@ -17,8 +17,8 @@
 
 #include <span>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace kd {
 

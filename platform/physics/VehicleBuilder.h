@@ -4,7 +4,7 @@
 // four WheelColliders at the hard points. For sandboxes, tools and tests; shipped cars come from
 // scene data with the same parts.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

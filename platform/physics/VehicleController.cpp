@@ -7,12 +7,12 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Routine.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/physics/BulletAccess.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

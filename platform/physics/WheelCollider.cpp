@@ -1,8 +1,8 @@
 #include "platform/physics/WheelCollider.h"
 
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 

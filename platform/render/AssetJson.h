@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd::assetjson {
 

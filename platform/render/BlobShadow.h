@@ -3,8 +3,8 @@
 // straight down from the object (skipping the object itself), or y = 0 when nothing is hit.
 // The patch follows the object's heading and fades as the object rises above the ground.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

@@ -4,10 +4,10 @@
 // The projection is perspective with a vertical field of view; the engine's axes (+Z forward,
 // left-handed) become OpenGL's by flipping z in `glView`.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/RectTransform.h"
-#include "platform/Texture.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/core/Texture.h"
 #include "platform/render/Mat4.h"
 
 namespace kd {

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/AssetJson.h"
 #include "platform/render/TextureLibrary.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Result.h"
-#include "platform/Texture.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/core/Result.h"
+#include "platform/core/Texture.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 

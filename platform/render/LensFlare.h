@@ -3,8 +3,8 @@
 // picture, additively, while the object is in front of the camera and inside the frame.
 // Changing `flare` changes the look at once (the garage's head-light styles).
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 #include "platform/render/FlareStyle.h"
 
 namespace kd {

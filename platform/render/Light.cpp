@@ -1,8 +1,8 @@
 #include "platform/render/Light.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 

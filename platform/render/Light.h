@@ -3,8 +3,8 @@
 // and fog lights) that fades to nothing at `range`. A spot light shines along +Z in a cone of
 // `spotAngle` degrees (the full angle).
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

@@ -1,6 +1,6 @@
 #include "platform/render/Material.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace kd {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/Texture.h"
+#include "platform/core/Math.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 

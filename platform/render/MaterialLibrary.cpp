@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/AssetJson.h"
 #include "platform/render/TextureLibrary.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Result.h"
+#include "platform/core/Result.h"
 #include "platform/render/Material.h"
 
 namespace kd {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/MeshData.h"
+#include "platform/core/Math.h"
+#include "platform/render/MeshData.h"
 
 namespace kd {
 

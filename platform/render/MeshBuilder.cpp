@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace kd {
 

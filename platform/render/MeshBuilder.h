@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 
 namespace kd {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshLibrary.h"
 

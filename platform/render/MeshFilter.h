@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/render/Mesh.h"
 
 namespace kd {

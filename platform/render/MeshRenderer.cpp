@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 #if __has_include("platform/render/MeshFilter.h")
 #include "platform/render/MeshFilter.h"
 #define KD_HAVE_MESH_FILTER 1

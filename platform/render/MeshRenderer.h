@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

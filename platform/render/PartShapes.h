@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/render/CarMeshes.h"
 #include "platform/render/MeshBuilder.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace kd {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 

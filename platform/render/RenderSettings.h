@@ -2,9 +2,9 @@
 // The scene's lighting and fog: one per scene (the first found counts; a scene without one
 // gets the defaults below). The sun is `sun`, else the first enabled directional Light.
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/render/Light.h"
 
 namespace kd {

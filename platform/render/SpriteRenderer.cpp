@@ -1,6 +1,6 @@
 #include "platform/render/SpriteRenderer.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 

@@ -2,9 +2,9 @@
 // A textured quad at its object: facing the camera (a light's glow) or lying in the object's
 // XY plane. Additive sprites add their light to what is behind them and ignore fog's light.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Texture.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

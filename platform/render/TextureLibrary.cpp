@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/AssetJson.h"
 
 namespace kd {

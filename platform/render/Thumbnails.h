@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Texture.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 

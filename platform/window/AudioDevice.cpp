@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/audio/SoundSynth.h"
 
 namespace kd {

@@ -1,6 +1,6 @@
 #pragma once
 // The sound card: plays the scene's AudioSources through OpenAL Soft. The sources are state
-// (platform/AudioSource.h); once a frame `update` mirrors every live source into an AL source:
+// (platform/audio/AudioSource.h); once a frame `update` mirrors every live source into an AL source:
 // clip, volume, pitch, loop, place, echo and high-pass, and its play / stop / pause changes,
 // plus the listener and the master volume and pause of AudioListener.
 //

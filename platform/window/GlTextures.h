@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Texture.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace kd::gl {
 

@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -32,8 +32,8 @@
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlUtil.h"
 #include "platform/window/ThumbnailRenderer.h"
-#if __has_include("platform/Font.h")
-#include "platform/Font.h"
+#if __has_include("platform/ui/Font.h")
+#include "platform/ui/Font.h"
 #define KD_HAVE_FONT 1
 #endif
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

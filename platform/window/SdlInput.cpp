@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SystemLocale.h"
-#include "platform/TextField.h"
-#include "platform/TiltEmulator.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/services/SystemLocale.h"
+#include "platform/ui/TextField.h"
+#include "platform/input/TiltEmulator.h"
 #include "platform/window/GlWindow.h"
 
 namespace kd {

@@ -27,7 +27,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace kd {
 

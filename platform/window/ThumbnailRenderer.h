@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/Texture.h"
+#include "platform/core/Texture.h"
 #include "platform/window/GlTextures.h"
 
 namespace kd {

@@ -13,14 +13,14 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/Engine.h"
-#include "platform/FramePacing.h"
-#include "platform/ImageCodec.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/PersistentData.h"
-#include "platform/Scene.h"
-#include "platform/UiSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FramePacing.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/services/PersistentData.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlUtil.h"
 #include "platform/window/GlWindow.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Handle.h"
-#include "platform/Result.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Texture.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Result.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/core/Texture.h"
 
 namespace kd {
 

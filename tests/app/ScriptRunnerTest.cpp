@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "tests/app/GameProcess.h"
 #include "tests/platform/TempDir.h"
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/Templates.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Templates.h"
 
 namespace fs = std::filesystem;
 

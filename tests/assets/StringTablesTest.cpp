@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Localization.h"
-#include "platform/Log.h"
+#include "platform/services/Localization.h"
+#include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "garage/GarageCamera.h"
-#include "platform/DragArea.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/ui/DragArea.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

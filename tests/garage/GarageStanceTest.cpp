@@ -8,8 +8,8 @@
 #include <string>
 
 #include "garage/GarageStance.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/physics/WheelCollider.h"
 #include "tests/platform/EngineFixture.h"
 

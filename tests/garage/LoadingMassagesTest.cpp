@@ -5,8 +5,8 @@
 #include <set>
 
 #include "freeroam/LoadingMassages.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Text.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "modes/Level_Park.h"
 #include "modes/Level_ParkFloor.h"
 #include "modes/Level_Ramps.h"
-#include "platform/AudioListener.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/headless/HeadlessLoop.h"
-#include "platform/Tween.h"
+#include "platform/core/Tween.h"
 #include "state/Utilities.h"
 #include "tests/garage/MenuFixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "garage/EngineMenu.h"
 #include "garage/HornMenu.h"
-#include "platform/AudioSource.h"
-#include "platform/Tween.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Tween.h"
 #include "tests/garage/MenuFixture.h"
 
 namespace {

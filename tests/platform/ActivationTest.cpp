@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Activation.h"
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
+#include "platform/scene/Activation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/ScriptRunner.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/GameObject.h"
+#include "platform/script/ScriptRunner.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd {

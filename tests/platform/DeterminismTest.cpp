@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/GameTime.h"
-#include "platform/Random.h"
-#include "platform/Routine.h"
-#include "platform/SceneLoader.h"
-#include "platform/Templates.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Templates.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DragArea.h"
-#include "platform/EventSystem.h"
+#include "platform/ui/DragArea.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/platform/UiFixture.h"
 
 namespace kd::test {

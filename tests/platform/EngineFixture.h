@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/EventSystem.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/Templates.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Templates.h"
 
 namespace kd::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
+#include "platform/ui/Font.h"
 
 namespace kd::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <limits>
 
-#include "platform/FramePacing.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
+#include "platform/core/FramePacing.h"
+#include "platform/scene/GameObject.h"
+#include "platform/input/Input.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/Gui.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Gui.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

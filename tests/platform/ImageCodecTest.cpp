@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ImageCodec.h"
+#include "platform/services/ImageCodec.h"
 
 namespace kd {
 namespace {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/JsonDoc.h"
-#include "platform/Random.h"
+#include "platform/scene/JsonDoc.h"
+#include "platform/core/Random.h"
 
 namespace kd {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonRecord.h"
+#include "platform/scene/JsonRecord.h"
 
 namespace kd {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
-#include "platform/Input.h"
-#include "platform/KeyBindings.h"
-#include "platform/Log.h"
-#include "platform/TextField.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/core/Log.h"
+#include "platform/ui/TextField.h"
 #include "tests/platform/UiFixture.h"
 
 namespace kd::test {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/EventSystem.h"
-#include "platform/GameTime.h"
-#include "platform/Input.h"
-#include "platform/Routine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/core/GameTime.h"
+#include "platform/input/Input.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TestProbe.h"
 

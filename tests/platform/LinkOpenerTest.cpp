@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/LinkOpener.h"
-#include "platform/Log.h"
-#include "platform/ScriptRunner.h"
-#include "platform/ServiceCommands.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/core/Log.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/script/ServiceCommands.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TempDir.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace {
 

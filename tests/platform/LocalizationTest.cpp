@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Localization.h"
-#include "platform/Log.h"
-#include "platform/SystemLocale.h"
+#include "platform/services/Localization.h"
+#include "platform/core/Log.h"
+#include "platform/services/SystemLocale.h"
 #include "tests/platform/TempDir.h"
 
 namespace kd::test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Localization.h"
-#include "platform/LocalizedText.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/services/Localization.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TempDir.h"
 

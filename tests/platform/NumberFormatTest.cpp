@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/NumberFormat.h"
-#include "platform/SystemLocale.h"
+#include "platform/core/Log.h"
+#include "platform/services/NumberFormat.h"
+#include "platform/services/SystemLocale.h"
 
 namespace kd::test {
 namespace {

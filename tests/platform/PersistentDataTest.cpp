@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/PersistentData.h"
+#include "platform/core/Log.h"
+#include "platform/services/PersistentData.h"
 
 namespace fs = std::filesystem;
 

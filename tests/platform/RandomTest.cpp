@@ -1,6 +1,6 @@
 // The seedable random source and GUID texts.
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reachability.h"
+#include "platform/services/Reachability.h"
 #include "tests/app/GameProcess.h"
 #include "tests/platform/TempDir.h"
 

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
-#include "platform/GameTime.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/RewardedVideo.h"
-#include "platform/Text.h"
-#include "platform/UiSystem.h"
-#include "platform/VideoPanel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/core/GameTime.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/services/RewardedVideo.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/VideoPanel.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

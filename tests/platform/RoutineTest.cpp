@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameTime.h"
-#include "platform/Routine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TestProbe.h"
 

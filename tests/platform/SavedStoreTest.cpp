@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/MemoryStore.h"
-#include "platform/SavedStore.h"
-#include "platform/SqliteStore.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SavedStore.h"
+#include "platform/store/SqliteStore.h"
 #include "tests/platform/TempDir.h"
 
 namespace kd {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/Templates.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Handle.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Templates.h"
+#include "platform/ui/Text.h"
 #include "tests/platform/TempDir.h"
 
 namespace kd::test {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/GameTime.h"
-#include "platform/Log.h"
-#include "platform/Routine.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TestProbe.h"
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
-#include "platform/Toggle.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/Toggle.h"
 
 namespace kd::test {
 namespace {

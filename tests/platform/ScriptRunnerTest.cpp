@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
-#include "platform/GameTime.h"
-#include "platform/ScriptRunner.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/core/GameTime.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/SpriteLibrary.h"
+#include "platform/ui/SpriteLibrary.h"
 
 namespace kd::test {
 namespace {

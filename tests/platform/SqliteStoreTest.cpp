@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/SqliteStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/SqliteStore.h"
 #include "tests/platform/TempDir.h"
 
 namespace kd {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Templates.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Templates.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TestProbe.h"
 

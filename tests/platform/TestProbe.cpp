@@ -1,6 +1,6 @@
 #include "tests/platform/TestProbe.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 
 namespace kd::test {
 KD_COMPONENT(TestProbe) { t.field("label", &TestProbe::label); }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

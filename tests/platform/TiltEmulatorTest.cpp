@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/TiltEmulator.h"
+#include "platform/input/TiltEmulator.h"
 
 namespace kd {
 namespace {

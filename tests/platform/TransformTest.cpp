@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Transform.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Transform.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TestProbe.h"
 

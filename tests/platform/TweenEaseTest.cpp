@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Ease.h"
+#include "platform/core/Ease.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameTime.h"
-#include "platform/Tween.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Tween.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {

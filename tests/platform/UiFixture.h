@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/Input.h"
-#include "platform/TypeRegistry.h"
-#include "platform/UiSystem.h"
+#include "platform/input/Input.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

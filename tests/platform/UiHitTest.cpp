@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/platform/UiFixture.h"
 
 namespace kd::test {

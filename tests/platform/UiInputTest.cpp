@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/RawImage.h"
-#include "platform/Slider.h"
-#include "platform/TextField.h"
-#include "platform/Toggle.h"
-#include "platform/ToggleGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "tests/platform/UiFixture.h"
 
 namespace kd::test {

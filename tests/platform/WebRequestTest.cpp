@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ImageCodec.h"
-#include "platform/ScriptRunner.h"
-#include "platform/WebRequest.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/services/WebRequest.h"
 #include "platform/headless/HeadlessLoop.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/TempDir.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Slider.h"
-#include "platform/TextField.h"
-#include "platform/Toggle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace kd::test {

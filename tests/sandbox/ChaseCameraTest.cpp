@@ -1,8 +1,8 @@
 // The sandboxes' chase view: it settles behind and above the car and swings the short way round.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "sandbox/ChaseCamera.h"
 #include "tests/platform/EngineFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Tween.h"
+#include "platform/core/Tween.h"
 #include "state/Utilities.h"
 #include "tests/platform/EngineFixture.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/SavedStore.h"
+#include "platform/store/SavedStore.h"
 #include "state/Utilities.h"
 
 namespace {

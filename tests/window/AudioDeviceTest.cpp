@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/window/AudioDevice.h"
 #include "tests/platform/EngineFixture.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"

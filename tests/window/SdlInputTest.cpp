@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/KeyBindings.h"
-#include "platform/Log.h"
-#include "platform/SystemLocale.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/core/Log.h"
+#include "platform/services/SystemLocale.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/SdlInput.h"
 #include "sandbox/ScriptProbe.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageCodec.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Thumbnails.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/UiSystem.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/Thumbnails.h"

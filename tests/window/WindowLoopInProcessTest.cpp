@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PersistentData.h"
-#include "platform/ScriptRunner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/services/PersistentData.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/headless/HeadlessLoop.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLoop.h"

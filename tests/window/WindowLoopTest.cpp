@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ImageCodec.h"
+#include "platform/services/ImageCodec.h"
 #include "tests/app/GameProcess.h"
 #include "tests/platform/TempDir.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 
-#include "platform/Component.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tools/menugen/MenuScene.h"
 
 namespace menugen {

@@ -31,7 +31,7 @@
 #include "garage/Menu.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/FlareStyle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/TextureLibrary.h"
 #include "tools/menugen/MenuTables.h"
 

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "tools/menugen/MenuScene.h"
 
 namespace fs = std::filesystem;

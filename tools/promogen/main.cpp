@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
-#include "platform/ImageCodec.h"
-#include "platform/Log.h"
-#include "platform/Texture.h"
+#include "platform/ui/Font.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/Texture.h"
 
 namespace fs = std::filesystem;
 

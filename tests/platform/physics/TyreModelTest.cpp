@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Powertrain.h"
 #include "platform/physics/SteeringAid.h"
 #include "platform/physics/SurfaceTable.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/TypeRegistry.h"
+#include "platform/scene/TypeRegistry.h"
 #include "tests/platform/physics/VehicleRig.h"
 
 namespace kd::test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Transform.h"
+#include "platform/scene/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 #include "tests/platform/EngineFixture.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/CarMeshes.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/MaterialLibrary.h"

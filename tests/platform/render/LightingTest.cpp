@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Light.h"

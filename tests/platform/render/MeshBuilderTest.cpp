@@ -8,7 +8,7 @@
 #include <set>
 #include <tuple>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CarMeshes.h"
 #include "platform/render/MeshBuilder.h"

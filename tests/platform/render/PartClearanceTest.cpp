@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/render/CarParts.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLibrary.h"

@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/ScriptRunner.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/render/FlareStyle.h"
 #include "platform/render/LensFlare.h"
 #include "platform/render/MaterialLibrary.h"

@@ -1,0 +1,175 @@
+#include "platform/ui/VideoPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/ui/Image.h"
+#include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Text.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace kd {
+
+namespace {
+
+// The clip is laid out on a canvas of 1920 x 1080 units, positions from its centre.
+constexpr float kScreenW = 1920, kScreenH = 1080;
+constexpr int kOnTop = 10000;  // the panel's canvas draws over the game's and takes its touches
+constexpr float kCarTravel = kScreenW / 2 + 300;  // the car starts and ends off screen
+// A countdown this close to its end counts as ended: frame times do not add up exactly.
+constexpr double kEndSlack = 1e-4;
+
+/// A child of `parent`, its centre (x, y) canvas units from the parent's centre, sized w x h.
+GameObject* place(Scene& scene, GameObject* parent, const char* name, float x, float y, float w,
+                  float h) {
+    GameObject* g = scene.createObject(name, parent);
+    RectTransform* r = g->addComponent<RectTransform>();
+    r->sizeDelta = {w, h, 0};
+    r->setAnchoredPosition({x, y});
+    return g;
+}
+
+Image* image(GameObject* g, Color c) {
+    Image* i = g->addComponent<Image>();
+    i->color = c;
+    return i;
+}
+
+Text* text(GameObject* g, std::string s, int size, Color c, bool bold) {
+    Text* t = g->addComponent<Text>();
+    t->text = std::move(s);
+    t->fontSize = size;
+    t->color = c;
+    t->bold = bold;
+    t->alignment = static_cast<int>(TextAlign::Center);
+    return t;
+}
+
+std::string wholeSecondsLeft(float remaining) {
+    int s = static_cast<int>(std::ceil(remaining - kEndSlack));
+    return std::to_string(s < 0 ? 0 : s);
+}
+
+}  // namespace
+
+VideoPanel* VideoPanel::makeRoot(Scene& scene, std::function<void(bool)> done) {
+    GameObject* root = scene.createObject("RewardedVideo");
+    VideoPanel* p = root->addComponent<VideoPanel>();
+    p->done_ = std::move(done);
+    p->shownFrame_ = Time::frameCount();
+    return p;
+}
+
+VideoPanel* VideoPanel::buildScripted(Scene& scene, std::function<void(bool)> done, bool result) {
+    VideoPanel* p = makeRoot(scene, std::move(done));
+    p->scripted_ = result;
+    p->length = p->remaining = 0;
+    return p;
+}
+
+VideoPanel* VideoPanel::buildClip(Scene& scene, std::function<void(bool)> done, float length) {
+    VideoPanel* p = makeRoot(scene, std::move(done));
+    p->length = p->remaining = length;
+    GameObject* root = &p->gameObject();
+    Canvas* canvas = root->addComponent<Canvas>();
+    canvas->referenceWidth = kScreenW;
+    canvas->referenceHeight = kScreenH;
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortOrder = kOnTop;
+
+    // Drawn in order: backdrop, sky, road, car, texts, close button on top.
+    image(scene.createObject("Backdrop", root), {0, 0, 0, 0.94f});  // fills the canvas
+    p->sky = image(place(scene, root, "Sky", 0, 140, kScreenW, 800), Color::fromBytes(255, 140, 60));
+    // The road runs from under the sky to the bottom edge, so nothing of the game shows below it.
+    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, kScreenW, kScreenH / 2 - 260),
+          Color::fromBytes(48, 48, 56));
+    image(place(scene, root, "Stripe", 0, -330, kScreenW, 10), Color::fromBytes(240, 220, 90));
+
+    GameObject* car = place(scene, root, "Car", -kCarTravel, -250, 420, 110);
+    image(car, Color::fromBytes(210, 30, 40));
+    image(place(scene, car, "Cabin", 20, 90, 230, 80), Color::fromBytes(30, 30, 40));
+    image(place(scene, car, "WheelBack", -130, -60, 90, 90), Color::fromBytes(15, 15, 15));
+    image(place(scene, car, "WheelFront", 130, -60, 90, 90), Color::fromBytes(15, 15, 15));
+    p->car = car;
+
+    p->title = text(place(scene, root, "Title", 0, 300, 1200, 140), "Kestrala Drive", 96,
+                    Color::fromBytes(255, 255, 255), true);
+    p->countdown = text(place(scene, root, "Countdown", 0, 120, 300, 120), wholeSecondsLeft(length),
+                        80, Color::fromBytes(255, 210, 63), true);
+
+    GameObject* close = place(scene, root, "Close", kScreenW / 2 - 90, kScreenH / 2 - 90, 110, 110);
+    image(close, {1, 1, 1, 0.85f});
+    Button* b = close->addComponent<Button>();
+    text(place(scene, close, "Label", 0, 0, 110, 110), "X", 56, Color::fromBytes(20, 20, 20), true);
+    b->addListener([self = Ref<VideoPanel>(p)] {
+        if (self) self->Close();
+    });
+    p->closeButton = b;
+    p->animate();
+    return p;
+}
+
+void VideoPanel::Close() {
+    closeRequested_ = true;
+}
+
+void VideoPanel::update() {
+    if (!done_) return;
+    // The request's own frame does not count: results and the clip start with the next one.
+    if (Time::frameCount() <= shownFrame_) return;
+    if (scripted_) return finish(*scripted_);
+    if (closeRequested_) return finish(false);
+    elapsed_ += Time::unscaledDeltaTime();
+    remaining = static_cast<float>(std::max(0.0, length - elapsed_));
+    animate();
+    if (elapsed_ >= length - kEndSlack) finish(true);
+}
+
+void VideoPanel::animate() {
+    float t = length > 0 ? static_cast<float>(elapsed_ / length) : 1.0f;
+    if (t > 1) t = 1;
+    if (GameObject* c = car.get())
+        c->transform().setLocalPosition({-kCarTravel + 2 * kCarTravel * t, -250, 0});
+    if (Image* s = sky.get())  // dusk falls over the clip
+        s->color = Color::lerp(Color::fromBytes(255, 140, 60), Color::fromBytes(40, 30, 110), t);
+    if (Text* ti = title.get()) {  // the title pulses twice a second
+        float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(elapsed_) * 4 * 3.14159265f);
+        ti->color = Color::lerp(Color::fromBytes(255, 255, 255), Color::fromBytes(255, 210, 63), pulse);
+    }
+    if (Text* cd = countdown.get()) cd->text = wholeSecondsLeft(remaining);
+}
+
+void VideoPanel::finish(bool watched) {
+    std::function<void(bool)> done = std::move(done_);
+    done_ = nullptr;
+    if (Engine* e = Engine::currentOrNull()) e->destroy(&gameObject());
+    // Called last: it may request the next video, load a scene or destroy its caller.
+    if (done) done(watched);
+}
+
+void VideoPanel::onDestroy() {
+    if (done_) Log::info("rewarded video ended without a result: its scene was unloaded");
+    done_ = nullptr;
+}
+
+KD_COMPONENT(VideoPanel) {
+    t.field("length", &VideoPanel::length);
+    t.field("remaining", &VideoPanel::remaining);
+    t.field("countdown", &VideoPanel::countdown);
+    t.field("title", &VideoPanel::title);
+    t.field("car", &VideoPanel::car);
+    t.field("sky", &VideoPanel::sky);
+    t.field("closeButton", &VideoPanel::closeButton);
+    t.handler("Close", &VideoPanel::Close);
+}
+
+}  // namespace kd
