@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/CarMeshes.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarMeshes.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/PartTextures.h"
+#include "garage/look/PartTextures.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/CarMeshes.h"
+#include "garage/look/CarMeshes.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshLibrary.h"

@@ -3,7 +3,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/core/Tween.h"
 #include "platform/scene/TypeRegistry.h"
-#include "state/Utilities.h"
+#include "garage/TweenMoves.h"
 
 void TweenSandbox::slide(kd::GameObject* obj, int anchor, kd::GameObject* hideWhenDone) {
     if (!obj || anchor >= static_cast<int>(anchors.size()) || !anchors[anchor]) return;
@@ -60,7 +60,7 @@ void TweenSandbox::Spin() {
 }
 
 void TweenSandbox::MoveSecond(float x) {
-    Utilities::MoveX(second.get(), x, 25);
+    TweenMoves::MoveX(second.get(), x, 25);
 }
 
 void TweenSandbox::StopAll() {

@@ -41,7 +41,7 @@ public:
     void ResetWiper();
     /// Half a turn about y, looping, on `spinner`; `bobber` goes 0.8 down and back, over and over.
     void Spin();
-    /// Utilities::MoveX of `second` to (x, 25).
+    /// TweenMoves::MoveX of `second` to (x, 25).
     void MoveSecond(float x);
     void StopAll();
     void Count();

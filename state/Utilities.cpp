@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/scene/GameObject.h"
 #include "platform/store/SavedStore.h"
-#include "platform/core/Tween.h"
 
 namespace {
 
@@ -36,10 +34,4 @@ void Utilities::RemoveMoney(int amount) {
 
 bool Utilities::GetLockState(const std::string& prefsKey) {
     return kd::savedStore().getInt(prefsKey, 0) != 0;
-}
-
-void Utilities::MoveX(kd::GameObject* obj, float x, float y) {
-    if (!obj) return;
-    obj->setActive(true);
-    kd::Tween::moveTo(obj, kd::TweenArgs().x(x).y(y).z(0).time(1).isLocal(true));
 }

@@ -1,11 +1,7 @@
 #pragma once
-// The wallet and small shared helpers of the game. Static only; all state is in the saved store.
+// The wallet and the lock states of bought items. Static only; all state is in the saved store.
 
 #include <string>
-
-namespace kd {
-class GameObject;
-}
 
 class Utilities {
 public:
@@ -25,8 +21,4 @@ public:
 
     /// True when the int under `prefsKey` (default 0) is not 0: an item or map bought.
     static bool GetLockState(const std::string& prefsKey);
-
-    /// Activates `obj` and slides its local position to (x, y, 0) over 1 second with the
-    /// tweens' default curve. A null object does nothing.
-    static void MoveX(kd::GameObject* obj, float x, float y);
 };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -21,6 +22,11 @@ namespace {
 struct Library {
     std::map<std::string, FlareRef> styles;
     std::set<std::string> warned;
+    struct Maker {
+        std::vector<std::string> names;
+        FlareStyle::Maker make;
+    };
+    std::vector<Maker> makers;  // styles made by code, in the order they were added
 };
 
 Library& lib() {
@@ -28,61 +34,15 @@ Library& lib() {
     return l;
 }
 
-FlareElement element(const char* tex, float size, float offset, Color c) {
-    FlareElement e;
-    e.texture = TextureLibrary::get(tex);
-    e.size = size;
-    e.offset = offset;
-    e.color = c;
-    return e;
-}
-
-// Twelve looks per lamp kind: a base shape from the first table scaled and coloured by the
-// second. Head lights are white to blue-white, fog lights warm yellow to amber.
+// The style `name` made by code; null when no maker has that name.
 FlareRef builtIn(const std::string& name) {
-    bool head = name.rfind("head_", 0) == 0;
-    bool fog = name.rfind("fog_", 0) == 0;
-    if (!head && !fog) return nullptr;
-    std::string num = name.substr(head ? 5 : 4);
-    if (num.empty() || num.size() > 2 || num.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-    int i = std::stoi(num);
-    if (i < 0 || i > 11) return nullptr;
-    static const Color headColors[6] = {{1, 1, 1, 1},          {0.85f, 0.92f, 1, 1}, {0.7f, 0.82f, 1, 1},
-                                        {1, 0.96f, 0.85f, 1},  {0.6f, 0.7f, 1, 1},   {0.8f, 1, 0.95f, 1}};
-    static const Color fogColors[6] = {{1, 0.9f, 0.55f, 1},  {1, 0.8f, 0.35f, 1}, {1, 0.95f, 0.75f, 1},
-                                       {1, 0.7f, 0.25f, 1},  {0.95f, 1, 0.6f, 1}, {1, 0.85f, 0.5f, 1}};
-    Color c = head ? headColors[i % 6] : fogColors[i % 6];
-    auto s = std::make_shared<FlareStyle>();
-    s->name = name;
-    s->brightness = head ? 1.0f : 0.8f;
-    Color dim{c.r, c.g, c.b, 0.35f};
-    Color faint{c.r, c.g, c.b, 0.18f};
-    switch (i / 2) {
-        case 0:  // a round glow
-            s->elements = {element("glow", head ? 0.35f : 0.3f, 0, c)};
-            break;
-        case 1:  // glow and a horizontal streak
-            s->elements = {element("glow", 0.3f, 0, c), element("streak", 0.9f, 0, dim)};
-            break;
-        case 2:  // glow with rings along the line
-            s->elements = {element("glow", 0.28f, 0, c), element("ring", 0.12f, 0.5f, faint),
-                           element("ring", 0.2f, 1.4f, faint)};
-            break;
-        case 3:  // a star with hexagon ghosts
-            s->elements = {element("star", 0.45f, 0, c), element("hex", 0.08f, 0.7f, faint),
-                           element("hex", 0.14f, 1.2f, faint), element("hex", 0.05f, 1.6f, faint)};
-            break;
-        case 4:  // a wide soft bloom
-            s->elements = {element("glow", 0.6f, 0, dim), element("glow", 0.18f, 0, c)};
-            break;
-        default:  // everything: a show lamp
-            s->elements = {element("glow", 0.3f, 0, c), element("streak", 1.2f, 0, dim),
-                           element("star", 0.35f, 0, faint), element("ring", 0.25f, 1.0f, faint),
-                           element("hex", 0.1f, 1.5f, faint)};
-            break;
-    }
-    if (i % 2) s->brightness *= 1.3f;  // odd styles are the brighter version
-    return s;
+    for (const Library::Maker& m : lib().makers)
+        if (m.make && std::find(m.names.begin(), m.names.end(), name) != m.names.end()) {
+            FlareRef s = m.make(name);
+            if (s) s->name = name;
+            return s;
+        }
+    return nullptr;
 }
 
 using assetjson::readColor;
@@ -169,10 +129,13 @@ void FlareStyle::add(FlareRef style) {
     if (style) lib().styles[style->name] = std::move(style);
 }
 
+void FlareStyle::addBuiltIns(std::vector<std::string> names, Maker make) {
+    if (make) lib().makers.push_back(Library::Maker{std::move(names), std::move(make)});
+}
+
 std::vector<std::string> FlareStyle::builtInNames() {
     std::vector<std::string> out;
-    for (const char* p : {"head_", "fog_"})
-        for (int i = 0; i < 12; ++i) out.push_back(p + std::to_string(i));
+    for (const Library::Maker& m : lib().makers) out.insert(out.end(), m.names.begin(), m.names.end());
     return out;
 }
 

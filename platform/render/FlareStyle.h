@@ -1,8 +1,7 @@
 #pragma once
 // The look of a lens flare: glows, rings and streaks laid along the line from the light's place
-// on screen through the screen's centre. Styles are shared assets by name: built in
-// ("head_0".."head_11" for head lights, "fog_0".."fog_11" for fog lights) or read from
-// `assets/flares/NAME.json`:
+// on screen through the screen's centre. Styles are shared assets by name: made by code (the
+// game adds its built-in looks with `addBuiltIns`) or read from `assets/flares/NAME.json`:
 //
 //   {"brightness": 1.2, "elements": [
 //     {"texture": "glow", "size": 0.5, "offset": 0, "color": "#fff4d8"},
@@ -11,6 +10,7 @@
 // `size` is a fraction of the screen's height; `offset` 0 is at the light, 1 at the centre of
 // the screen, 2 mirrored across it. Bad values warn naming the file and keep defaults.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +42,11 @@ public:
     static void add(std::shared_ptr<FlareStyle> style);
     [[nodiscard]] static Result<std::shared_ptr<FlareStyle>> parse(const std::string& name, const std::string& text,
                                                                     const std::string& source);
-    /// Names of the built-in styles.
+    using Maker = std::function<std::shared_ptr<FlareStyle>(const std::string& name)>;
+    /// Adds styles made by code: `make(name)` builds the style of each of `names` the first
+    /// time it is asked for (a name added twice is made by the first maker).
+    static void addBuiltIns(std::vector<std::string> names, Maker make);
+    /// Names of the styles made by code, in the order they were added.
     static std::vector<std::string> builtInNames();
     /// Forgets styles read or added (built-ins come back on use); tests.
     static void clear();

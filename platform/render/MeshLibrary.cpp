@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/render/CarMeshes.h"
+#include <utility>
 
 namespace kd {
 
@@ -14,14 +14,26 @@ struct Entry {
     MeshRef mesh;
 };
 
+struct Library {
+    std::map<std::string, Entry> map;
+    std::vector<MeshLibrary::Provider> pending;
+};
+
+Library& lib() {
+    static Library l;
+    return l;
+}
+
 std::map<std::string, Entry>& entries() {
-    static std::map<std::string, Entry> map;
-    static bool builtIns = false;
-    if (!builtIns) {
-        builtIns = true;  // set first: the registration below calls back into the library
-        CarMeshes::registerAll();
+    Library& l = lib();
+    while (!l.pending.empty()) {
+        // Taken out first: a provider calls back into the library, which must not run it again.
+        std::vector<MeshLibrary::Provider> run;
+        run.swap(l.pending);
+        for (MeshLibrary::Provider& provide : run)
+            if (provide) provide();
     }
-    return map;
+    return l.map;
 }
 
 }  // namespace
@@ -30,6 +42,10 @@ void MeshLibrary::add(const std::string& name, Builder build) {
     Entry& e = entries()[name];
     e.build = std::move(build);
     e.mesh.reset();
+}
+
+void MeshLibrary::addProvider(Provider provide) {
+    lib().pending.push_back(std::move(provide));
 }
 
 bool MeshLibrary::has(const std::string& name) {

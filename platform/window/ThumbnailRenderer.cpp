@@ -15,12 +15,11 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CarParts.h"
 #include "platform/render/Material.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "platform/render/ThumbnailStudio.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlUtil.h"
 #include "platform/window/SceneRenderer.h"
@@ -43,10 +42,10 @@ struct Studio {
     // into the picture's own texture: a thumbnail then costs its colour alone, without a depth
     // buffer and framebuffer of its own.
     unsigned framebuffer = 0, color = 0, depth = 0;
+    int framebufferSize = 0;  // pixels; made again for a family of another size
     bool framebufferFailed = false;
     GameObject* cameraObject = nullptr;  // outside every scene; freed by shutdown()
     Camera* camera = nullptr;
-    MaterialRef paint;
     std::uint64_t total = 0;
     int thisFrame = 0;
     int waiting = 0;
@@ -68,73 +67,28 @@ Camera& studioCamera(Studio& s) {
     return *s.camera;
 }
 
-// The neutral paint of body-coloured pieces: light silver, a little glossy.
-const MaterialRef& neutralPaint(Studio& s) {
-    if (!s.paint) {
-        s.paint = std::make_shared<Material>("thumbnail paint");
-        s.paint->setColor("_Color", {0.68f, 0.70f, 0.74f, 1});
-        s.paint->setFloat("_Glossiness", 0.6f);
-    }
-    return s.paint;
+void deleteFramebuffer(Studio& st) {
+    if (st.framebuffer) glDeleteFramebuffers(1, &st.framebuffer);
+    if (st.depth) glDeleteRenderbuffers(1, &st.depth);
+    if (st.color) glDeleteTextures(1, &st.color);
+    st.framebuffer = st.depth = st.color = 0;
+    st.framebufferSize = 0;
 }
 
-// From the part towards the camera, in the car's axes (+x right, +y up, +z forward): rims face
-// on from their outer side with a hint of depth; parts at the back from behind, the rest from
-// the front, three-quarter; parts as wide as the car more from the side, so they do not shrink
-// to a line across the picture.
-Vec3 viewFrom(const std::string& category) {
-    if (category == "jant") return Vec3{1, 0.14f, 0.3f}.normalized();
-    if (category == "spoyler" || category == "tarka") return Vec3{1.5f, 0.75f, -1.0f}.normalized();
-    if (category == "egzoz" || category == "detail") return Vec3{0.95f, 0.62f, -1.15f}.normalized();
-    if (category == "ton") return Vec3{1.5f, 0.6f, 1.0f}.normalized();
-    if (category == "roof" || category == "hood") return Vec3{0.9f, 1.1f, 1.0f}.normalized();
-    if (category == "tyan") return Vec3{0.9f, 0.55f, 1.7f}.normalized();  // along the sill
-    if (category == "decal") return Vec3{1, 0.3f, 0.3f}.normalized();     // flat on the flank
-    return Vec3{0.95f, 0.55f, 1.15f}.normalized();
-}
-
-bool isPaint(const std::string& material) { return material == "mat" || material == "mat3"; }
-
-// Whether the pieces are a left and right pair (side skirts, twin exhausts, decals on both
-// flanks): every vertex well off the car's middle line, some on each side.
-bool leftRightPair(const std::vector<StudioPiece>& pieces) {
-    bool left = false, right = false;
-    for (const StudioPiece& sp : pieces)
-        for (const Vertex& v : sp.mesh->vertices) {
-            float x = sp.model.transformPoint(v.position).x;
-            if (std::fabs(x) < 0.15f) return false;
-            (x < 0 ? left : right) = true;
-        }
-    return left && right;
-}
-
-// The triangles of `mesh` that lie on the car's right (+x, the side the picture shows).
-MeshRef rightHalf(const Mesh& mesh, const Mat4& model) {
-    auto half = std::make_shared<Mesh>();
-    half->name = mesh.name + " (right)";
-    half->vertices = mesh.vertices;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        bool keep = true;
-        for (int k = 0; k < 3; ++k) {
-            std::uint32_t v = mesh.indices[i + k];
-            keep = keep && v < mesh.vertices.size() && model.transformPoint(mesh.vertices[v].position).x > 0;
-        }
-        if (keep) half->indices.insert(half->indices.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
-    }
-    return half;
-}
-
-// The shared framebuffer, made on first use; 0 when it cannot be made.
-unsigned studioFramebuffer(Studio& st) {
-    if (st.framebuffer || st.framebufferFailed) return st.framebuffer;
+// The shared framebuffer of `size` x `size` pixels, made on first use; 0 when it cannot be made.
+unsigned studioFramebuffer(Studio& st, int size) {
+    if (st.framebufferFailed) return 0;
+    if (st.framebuffer && st.framebufferSize == size) return st.framebuffer;
+    deleteFramebuffer(st);
+    st.framebufferSize = size;
     glGenTextures(1, &st.color);
     glBindTexture(GL_TEXTURE_2D, st.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Thumbnails::kSize, Thumbnails::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenRenderbuffers(1, &st.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, st.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Thumbnails::kSize, Thumbnails::kSize);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
     glGenFramebuffers(1, &st.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, st.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, st.color, 0);
@@ -142,11 +96,8 @@ unsigned studioFramebuffer(Studio& st) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        Log::error("thumbnails: the drawing framebuffer is incomplete; part pictures stay blank");
-        glDeleteFramebuffers(1, &st.framebuffer);
-        glDeleteRenderbuffers(1, &st.depth);
-        glDeleteTextures(1, &st.color);
-        st.framebuffer = st.depth = st.color = 0;
+        Log::error("thumbnails: the drawing framebuffer is incomplete; the pictures stay blank");
+        deleteFramebuffer(st);
         st.framebufferFailed = true;
     }
     return st.framebuffer;
@@ -155,8 +106,8 @@ unsigned studioFramebuffer(Studio& st) {
 // A thumbnail with no blank CPU picture (never made, or let go by releaseBlankPixels): its size
 // stays.
 bool released(const Texture& t) {
-    return t.rgba.empty() && t.width == Thumbnails::kSize && t.height == Thumbnails::kSize &&
-           Thumbnails::isThumbnail(t);
+    if (!t.rgba.empty() || t.width != t.height || t.width <= 0) return false;
+    return ThumbnailStudio::sizeOf(t.name) == t.width;
 }
 
 // GlTextures::get, giving a thumbnail without pixels its blank picture for the upload alone: a
@@ -164,9 +115,9 @@ bool released(const Texture& t) {
 unsigned glTexture(const TextureRef& t, const GlTextureOptions& o) {
     if (!t) return GlTextures::get(t, o);
     if (released(*t)) t->ensurePixels();
-    if (released(*t)) t->rgba.assign(static_cast<std::size_t>(Thumbnails::kSize) * Thumbnails::kSize * 4, 0);
+    if (released(*t)) t->rgba.assign(static_cast<std::size_t>(t->width) * t->height * 4, 0);
     unsigned tex = GlTextures::get(t, o);
-    if (t->version == 0 && Thumbnails::isThumbnail(*t)) std::vector<std::uint8_t>().swap(t->rgba);
+    if (t->version == 0 && ThumbnailStudio::isThumbnail(*t)) std::vector<std::uint8_t>().swap(t->rgba);
     return tex;
 }
 
@@ -179,27 +130,14 @@ unsigned pictureTexture(const TextureRef& t) {
     return glTexture(t, o);
 }
 
-// Draws one thumbnail into the shared framebuffer and copies it into the GL texture `target`;
-// leaves framebuffer 0 bound.
-void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& category, int index) {
+// Draws thumbnail `name` (`size` pixels square) into the shared framebuffer and copies it into
+// the GL texture `target`; leaves framebuffer 0 bound.
+void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& name, int size) {
+    const ThumbnailShot shot = ThumbnailStudio::compose(name);
     std::vector<StudioPiece> pieces;
-    for (const PartPiece& p : CarParts::pieces(category, index)) {
-        MeshRef mesh = MeshLibrary::get(p.mesh);
-        if (!mesh || mesh->empty()) continue;
-        StudioPiece sp;
-        sp.mesh = mesh;
-        sp.material = isPaint(p.material) ? neutralPaint(st) : MaterialLibrary::get(p.material);
-        sp.model = Mat4::trs(p.position, Quat::euler(p.euler), Vec3::one());
-        pieces.push_back(std::move(sp));
-    }
-    // A pair shows its near one, large, rather than two specks at the picture's ends.
-    if (category != "jant" && leftRightPair(pieces)) {
-        std::vector<StudioPiece> near;
-        for (StudioPiece& sp : pieces) {
-            sp.mesh = rightHalf(*sp.mesh, sp.model);
-            if (!sp.mesh->empty()) near.push_back(std::move(sp));
-        }
-        pieces = std::move(near);
+    for (const ThumbnailPiece& p : shot.pieces) {
+        if (!p.mesh || p.mesh->empty()) continue;
+        pieces.push_back(StudioPiece{p.mesh, p.material, p.model});
     }
     // Framed by the vertices themselves: a box round a round or slanted part is larger than what
     // shows of it.
@@ -222,7 +160,7 @@ void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& cate
     if (corners.empty()) pieces.clear();
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, Thumbnails::kSize, Thumbnails::kSize);
+    glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -231,7 +169,7 @@ void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& cate
     // The copy: whatever the texture's filtering was made with, only its top level is shown.
     auto copy = [&] {
         glBindTexture(GL_TEXTURE_2D, target);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, Thumbnails::kSize, Thumbnails::kSize);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -241,11 +179,11 @@ void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& cate
         return;
     }
 
-    // Framing: look from the category's side at the middle of the part's outline, from as far
+    // Framing: look from the shot's side at the middle of the part's outline, from as far
     // as makes the outline fill the picture; refined twice, as perspective shifts and grows the
     // near side.
     Camera& cam = studioCamera(st);
-    const Vec3 from = viewFrom(category);
+    const Vec3 from = shot.viewFrom.sqrLength() > 1e-8f ? shot.viewFrom.normalized() : ThumbnailShot{}.viewFrom.normalized();
     const Quat look = Quat::lookRotation(-from, Vec3::up());
     const Vec3 right = look * Vec3::right(), up = look * Vec3::up(), fwd = look * Vec3::forward();
     const float tanHalf = std::tan(kFieldOfView * 0.5f * kPi / 180.0f) * kFill;
@@ -285,7 +223,7 @@ void drawInto(Studio& st, unsigned fbo, unsigned target, const std::string& cate
     light.color = {1.0f, 0.97f, 0.92f, 1};
     light.intensity = 0.8f;
     light.ambient = {0.42f, 0.43f, 0.47f, 1};
-    SceneRenderer::renderStudio(cam, pieces, light, Thumbnails::kSize, Thumbnails::kSize);
+    SceneRenderer::renderStudio(cam, pieces, light, size, size);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     copy();
 }
@@ -298,11 +236,13 @@ void ThumbnailRenderer::releaseBlankPixels() {
     const std::uint64_t load = e ? e->loadCount() : 0;
     if (s.releasedLoad == load + 1) return;  // done for this scene
     s.releasedLoad = load + 1;
+    const std::vector<std::string> prefixes = ThumbnailStudio::prefixes();
     for (const std::string& name : TextureLibrary::names()) {
-        if (name.rfind(Thumbnails::kPrefix, 0) != 0) continue;
+        if (std::none_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.rfind(p, 0) == 0; }))
+            continue;
         TextureRef t = TextureLibrary::get(name);
         // Only pictures nobody wrote into: blank, never touched.
-        if (!t || t->version != 0 || t->rgba.empty() || !Thumbnails::isThumbnail(*t)) continue;
+        if (!t || t->version != 0 || t->rgba.empty() || !ThumbnailStudio::isThumbnail(*t)) continue;
         if (!std::all_of(t->rgba.begin(), t->rgba.end(), [](std::uint8_t b) { return b == 0; })) continue;
         std::vector<std::uint8_t>().swap(t->rgba);
     }
@@ -321,9 +261,8 @@ void ThumbnailRenderer::beginFrame() {
 
 unsigned ThumbnailRenderer::show(const TextureRef& t) {
     if (!t) return 0;
-    if (t->name.rfind(Thumbnails::kPrefix, 0) != 0) return GlTextures::get(t);
-    std::string category;
-    int index = 0;
+    const int size = ThumbnailStudio::sizeOf(t->name);
+    if (size <= 0) return GlTextures::get(t);
     Studio& s = studio();
     auto it = s.drawn.find(t.get());
     if (it != s.drawn.end() && it->second.picture.lock() != t) {  // a freed picture's address came back
@@ -335,31 +274,30 @@ unsigned ThumbnailRenderer::show(const TextureRef& t) {
         if (tex && tex == it->second.texture) return tex;
         s.drawn.erase(it);  // its GL texture was made again (blank): draw it again
     }
-    if (!tex || !Thumbnails::parse(t->name, category, index)) return tex;
+    if (!tex) return tex;
     if (s.thisFrame >= kPerFrame) {
         ++s.waiting;
         return tex;  // blank until its turn
     }
-    unsigned fbo = studioFramebuffer(s);
+    unsigned fbo = studioFramebuffer(s, size);
     if (!fbo) return tex;
     ++s.thisFrame;
     ++s.total;
-    drawInto(s, fbo, tex, category, index);
+    drawInto(s, fbo, tex, t->name, size);
     s.drawn[t.get()] = Drawn{t, tex};
     gl::checkErrors(("thumbnail " + t->name).c_str());
     return tex;
 }
 
 bool ThumbnailRenderer::redraw(const TextureRef& t) {
-    std::string category;
-    int index = 0;
-    if (!t || !Thumbnails::parse(t->name, category, index)) return false;
+    const int size = t ? ThumbnailStudio::sizeOf(t->name) : 0;
+    if (size <= 0) return false;
     Studio& s = studio();
     const unsigned tex = pictureTexture(t);
-    const unsigned fbo = studioFramebuffer(s);
+    const unsigned fbo = studioFramebuffer(s, size);
     if (!tex || !fbo) return false;
     ++s.total;
-    drawInto(s, fbo, tex, category, index);
+    drawInto(s, fbo, tex, t->name, size);
     s.drawn[t.get()] = Drawn{t, tex};
     return true;
 }
@@ -379,10 +317,7 @@ ThumbnailStats ThumbnailRenderer::stats() {
 void ThumbnailRenderer::shutdown() {
     Studio& s = studio();
     s.drawn.clear();
-    if (s.framebuffer) glDeleteFramebuffers(1, &s.framebuffer);
-    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
-    if (s.color) glDeleteTextures(1, &s.color);
-    s.framebuffer = s.depth = s.color = 0;
+    deleteFramebuffer(s);
     s.framebufferFailed = false;
     delete s.cameraObject;
     s.cameraObject = nullptr;

@@ -1,15 +1,11 @@
 #pragma once
-// Draws the garage's part thumbnails ("thumb_<category>_<index>", platform/render/Thumbnails.h)
-// on the GPU. The interface renderer asks `show` for the GL texture of every RawImage it draws:
-// a thumbnail not drawn yet gets its item's pieces drawn into it then, lit by a key light and
-// framed from their bounds, on a transparent background, at most `kPerFrame` in one frame (the
-// rest show blank and are drawn on the next frames, so opening a panel never stalls). Once
-// drawn, a thumbnail keeps its picture: a later change of a part's mesh or material is not
-// redrawn (the garage's parts do not change while the game runs). Pieces in the body paint
-// ("mat", "mat3") are drawn in one neutral silver paint, so every picture looks alike whatever
-// the car's colour or wrap. A part made of a left and a right half (side skirts, twin exhausts)
-// shows its near, right-hand half, large. Include only from platform/window/*.cpp; needs a
-// current GL context.
+// Draws the pictures of the thumbnail families (platform/render/ThumbnailStudio.h) on the GPU.
+// The interface renderer asks `show` for the GL texture of every RawImage it draws: a thumbnail
+// not drawn yet gets its family's shot drawn into it then, lit by a key light and framed from the
+// pieces' outline, on a transparent background, at most `kPerFrame` in one frame (the rest show
+// blank and are drawn on the next frames, so opening a panel never stalls). Once drawn, a
+// thumbnail keeps its picture: a later change of a piece's mesh or material is not redrawn.
+// Include only from platform/window/*.cpp; needs a current GL context.
 
 #include <cstdint>
 

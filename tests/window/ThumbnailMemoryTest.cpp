@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "garage/look/Thumbnails.h"
 #include "platform/window/ThumbnailRenderer.h"
 #include "tests/window/ThumbnailWindowFixture.h"
 

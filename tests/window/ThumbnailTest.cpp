@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/services/ImageCodec.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "garage/look/Thumbnails.h"
 #include "platform/window/ThumbnailRenderer.h"
 #include "tests/window/ThumbnailWindowFixture.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "garage/look/Thumbnails.h"
 #include "platform/window/GlTextures.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/SceneRenderer.h"

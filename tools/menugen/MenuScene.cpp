@@ -29,7 +29,7 @@
 #include "freeroam/GiftSocial.h"
 #include "freeroam/Reward_Free.h"
 #include "garage/Menu.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/FlareStyle.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/render/TextureLibrary.h"

@@ -288,26 +288,13 @@ TEST_F(RenderAssetTest, TexturesAreMadeOnFirstUseAndSharedByName) {
     EXPECT_EQ(alpha(0, 0), 0);
 }
 
-TEST_F(RenderAssetTest, FlareStylesBuiltInDistinctReadFromDataAndSetByName) {
-    // The garage offers 12 head-light and 12 fog-light styles; each must look different from
-    // its neighbour.
-    std::vector<std::string> names = FlareStyle::builtInNames();
-    ASSERT_EQ(names.size(), 24u);
-    auto signature = [](const FlareStyle& s) {
-        std::string sig = std::to_string(s.brightness);
-        for (const FlareElement& e : s.elements)
-            sig += "|" + e.texture->name + std::to_string(e.size) + std::to_string(e.offset) +
-                   std::to_string(e.color.r) + std::to_string(e.color.b);
-        return sig;
-    };
-    std::set<std::string> seen;
-    for (const std::string& n : names) {
-        FlareRef s = FlareStyle::get(n);
-        ASSERT_TRUE(s) << n;
-        ASSERT_FALSE(s->elements.empty()) << n;
-        for (const FlareElement& e : s->elements) EXPECT_TRUE(e.texture) << n;
-        EXPECT_TRUE(seen.insert(signature(*s)).second) << n << " looks like another style";
-    }
+TEST_F(RenderAssetTest, FlareStylesMadeByCodeReadFromDataAndSetByName) {
+    // A style made by code, named in data like any other.
+    FlareStyle::addBuiltIns({"assettest_lamp"}, [](const std::string&) {
+        auto s = std::make_shared<FlareStyle>();
+        s->elements.push_back(FlareElement{TextureLibrary::get("star"), 0.4f, 0, {1, 1, 1, 1}});
+        return s;
+    });
 
     Result<FlareRef> r = FlareStyle::parse("custom", R"({"brightness": 2, "elements": [
         {"texture": "ring", "size": 0.3, "offset": 1.5, "color": "#ff8000"},
@@ -328,9 +315,10 @@ TEST_F(RenderAssetTest, FlareStylesBuiltInDistinctReadFromDataAndSetByName) {
 
     FlareStyle::add(f);
     loadScene("lamps", R"({"objects": [{"name": "L", "components": [{"type": "LensFlare", "flare": "custom"}]},
-                                        {"name": "R", "components": [{"type": "LensFlare", "flare": "fog_11"}]}]})");
+                                        {"name": "R", "components": [{"type": "LensFlare", "flare": "assettest_lamp"}]}]})");
     EXPECT_EQ(comp<LensFlare>("L")->flare, f);
-    EXPECT_EQ(comp<LensFlare>("R")->flare->name, "fog_11");
+    EXPECT_EQ(comp<LensFlare>("R")->flare->name, "assettest_lamp");
+    EXPECT_EQ(comp<LensFlare>("R")->flare->elements.at(0).texture, TextureLibrary::get("star"));
 }
 
 }  // namespace

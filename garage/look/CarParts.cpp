@@ -1,9 +1,9 @@
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 
 #include <map>
 
-#include "platform/render/PartCatalog.h"
-#include "platform/render/PartTextures.h"
+#include "garage/look/PartCatalog.h"
+#include "garage/look/PartTextures.h"
 
 namespace kd {
 

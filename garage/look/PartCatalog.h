@@ -2,7 +2,7 @@
 // The tables behind CarParts: for every item of every mesh category the pieces that show it
 // (each a MeshLibrary name, a material and the builder of the mesh) and a short name.
 // PartMeshes.cpp holds the tables; CarParts and CarMeshes::registerParts read them.
-// Internal to platform/render.
+// Internal to garage/look.
 
 #include <functional>
 #include <string>

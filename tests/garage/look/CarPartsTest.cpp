@@ -11,12 +11,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/CarMeshes.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarMeshes.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/PartTextures.h"
+#include "garage/look/PartTextures.h"
 #include "platform/render/TextureLibrary.h"
 
 namespace kd {

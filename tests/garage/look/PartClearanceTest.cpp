@@ -9,7 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLibrary.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Generated textures of the car's dressing parts, registered in TextureLibrary by name when the
-// program starts (made on first use): "cover_1".."cover_53" (body wraps: light patterns the
-// paint colour multiplies), "mudflap_1".."mudflap_53", "flag_1".."flag_13" (the flags' cloths)
+// Generated textures of the car's dressing parts, registered in TextureLibrary by name at
+// start-up (garage/look/LookContent.h) and made on first use: "cover_1".."cover_53" (body
+// wraps: light patterns the paint colour multiplies), "mudflap_1".."mudflap_53", "flag_1".."flag_13" (the flags' cloths)
 // and the finishes "part_carbon" (carbon weave), "part_burnt" (heat-coloured titanium) and
 // "part_mesh" (a grille's mesh).
 
@@ -18,7 +18,7 @@ constexpr int kFlagTextures = 13;
 /// orange"); empty for anything else.
 std::string partTextureName(const std::string& category, int index);
 
-/// Registers every generator (done once at start-up; calling again is harmless).
+/// Registers every generator (LookContent does at start-up; calling again is harmless).
 void registerPartTextures();
 
 }  // namespace kd

@@ -1,10 +1,10 @@
-// Utilities::MoveX: shows the object and slides its local position to (x, y, 0) in one second
+// TweenMoves::MoveX: shows the object and slides its local position to (x, y, 0) in one second
 // with the tweens' default curve.
 
 #include <gtest/gtest.h>
 
+#include "garage/TweenMoves.h"
 #include "platform/core/Tween.h"
-#include "state/Utilities.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {
@@ -25,7 +25,7 @@ protected:
 TEST_F(MoveXTest, ActivatesAndSlidesTheLocalPositionToXYZeroInOneSecond) {
     GameObject* box = at("Canvas/Box");
     ASSERT_NE(box, nullptr);
-    Utilities::MoveX(box, -20, 30);
+    TweenMoves::MoveX(box, -20, 30);
     EXPECT_TRUE(box->activeInHierarchy());
     EXPECT_EQ(box->transform().localPosition(), (Vec3{100, 50, 8}));
     step(2, 0.25);
@@ -42,13 +42,13 @@ TEST_F(MoveXTest, ActivatesAndSlidesTheLocalPositionToXYZeroInOneSecond) {
 
 TEST_F(MoveXTest, ASecondMoveXTakesOverAndANullObjectDoesNothing) {
     GameObject* box = at("Canvas/Box");
-    Utilities::MoveX(box, 0, 0);
+    TweenMoves::MoveX(box, 0, 0);
     step(2, 0.25);
-    Utilities::MoveX(box, 10, 10);
+    TweenMoves::MoveX(box, 10, 10);
     EXPECT_EQ(Tween::count(box), 1u);
     step(4, 0.25);
     EXPECT_EQ(box->transform().localPosition(), (Vec3{10, 10, 0}));
-    Utilities::MoveX(nullptr, 1, 2);
+    TweenMoves::MoveX(nullptr, 1, 2);
     EXPECT_EQ(Tween::count(), 0u);
 }
 

@@ -3,13 +3,17 @@
 // (CarParts: "jant", "egzoz", "spoyler", ... "driver") has a texture "thumb_<category>_<index>"
 // in TextureLibrary ("thumb_jant_12", "thumb_detailon_0"), for index 0 .. count - 1. It starts
 // as a blank, fully transparent `kSize` x `kSize` picture; headless it stays so. A window backend
-// draws the item's pieces into it the first time a RawImage shows it (platform/window/
-// ThumbnailRenderer.h), a few per frame, and it keeps that picture from then on.
+// draws the item's shot into it the first time a RawImage shows it (a family of
+// platform/render/ThumbnailStudio.h), a few per frame, and it keeps that picture from then on.
+// Pieces in the body paint ("mat", "mat3") are shot in one neutral silver paint, so every picture
+// looks alike whatever the car's colour or wrap; a part made of a left and a right half (side
+// skirts, twin exhausts) shows its near, right-hand half, large.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/Texture.h"
+#include "platform/render/ThumbnailStudio.h"
 
 namespace kd {
 
@@ -27,8 +31,11 @@ public:
     static bool parse(const std::string& name, std::string& category, int& index);
     /// Whether `t` is a thumbnail texture made by TextureLibrary (by its name).
     static bool isThumbnail(const Texture& t);
-    /// Makes sure the family is registered with TextureLibrary (it registers itself at start-up;
-    /// tests that clear the library call this again).
+    /// What the picture of item `index` of `category` shows, in the car's axes, and the side it
+    /// is seen from; no pieces for a bare item or an unknown one.
+    static ThumbnailShot shot(const std::string& category, int index);
+    /// Adds the family to ThumbnailStudio (LookContent does at start-up; tests that clear the
+    /// libraries call this again).
     static void registerFamily();
 };
 

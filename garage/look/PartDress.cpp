@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/CarMeshes.h"
-#include "platform/render/PartCatalog.h"
-#include "platform/render/PartShapes.h"
+#include "garage/look/CarMeshes.h"
+#include "garage/look/PartCatalog.h"
+#include "garage/look/PartShapes.h"
 
 namespace kd {
 

@@ -1,4 +1,4 @@
-#include "platform/render/CarMeshes.h"
+#include "garage/look/CarMeshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/PartShapes.h"
+#include "garage/look/PartShapes.h"
 
 namespace kd {
 

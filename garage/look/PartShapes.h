@@ -2,7 +2,7 @@
 // Shape helpers shared by the builders of the car's dressing parts (PartMeshes.cpp and
 // CarMeshes.cpp): the saloon's surfaces (bonnet and boot deck, roof, flanks) as functions, so a
 // part can be laid on them, and a few small builders (tubes, beams, sheets that follow a surface).
-// Internal to platform/render.
+// Internal to garage/look.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/CarMeshes.h"
+#include "garage/look/CarMeshes.h"
 #include "platform/render/MeshBuilder.h"
 
 namespace kd::partshape {

@@ -63,7 +63,8 @@ struct SpoilerStyle {
 
 class CarMeshes {
 public:
-    /// Adds every part to MeshLibrary (called by the library on first use).
+    /// Adds every part to MeshLibrary (a provider LookContent installs: run on the library's first
+    /// use).
     static void registerAll();
 
     static const std::vector<RimStyle>& rimStyles();

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/render/CarMeshes.h"
+#include "garage/look/CarMeshes.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/render/PartCatalog.h"
-#include "platform/render/PartShapes.h"
+#include "garage/look/PartCatalog.h"
+#include "garage/look/PartShapes.h"
 
 namespace kd {
 

@@ -1,4 +1,4 @@
-#include "platform/render/PartTextures.h"
+#include "garage/look/PartTextures.h"
 
 #include <algorithm>
 #include <array>
@@ -413,8 +413,6 @@ TextureRef makeMesh() {
     });
 }
 
-const bool kRegistered = (registerPartTextures(), true);
-
 }  // namespace
 
 std::string partTextureName(const std::string& category, int index) {
@@ -436,7 +434,6 @@ std::string partTextureName(const std::string& category, int index) {
 }
 
 void registerPartTextures() {
-    (void)kRegistered;
     for (int i = 1; i <= kCoverTextures; ++i)
         TextureLibrary::registerGenerator("cover_" + std::to_string(i),
                                           [i] { return makeCover(i); });

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "platform/render/ThumbnailStudio.h"
+#include "garage/look/Thumbnails.h"
+#include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
 
 namespace kd::test {
 namespace {
@@ -129,6 +132,53 @@ TEST(ThumbnailsTest, AFamilyMakesTheNamesItKnowsAndLeavesTheRest) {
     EXPECT_EQ(made, 2);
     TextureLibrary::registerFamily("famtest_", [](const std::string&) { return false; }, nullptr);
     TextureLibrary::clear();
+}
+
+// What a picture shows: the item's pieces, the body-paint ones in one neutral paint; a part of
+// a left and a right half only its right-hand one; each category from its own side.
+TEST(ThumbnailsTest, ShotsShowTheItemsPiecesInNeutralPaintAndTheNearHalfOfAPair) {
+    struct Row {
+        const char* category;
+        bool nearHalf;  // every item but the bare one is a left/right pair shown by its right half
+    };
+    const Row rows[] = {
+        {"tyan", true},    // side skirts: one per sill
+        {"jant", false},   // a rim straddles its own axle and is never halved
+    };
+    std::vector<Vec3> sides;
+    for (const Row& r : rows) {
+        for (int i = 1; i < CarParts::count(r.category); ++i) {
+            SCOPED_TRACE(Thumbnails::name(r.category, i));
+            const ThumbnailShot shot = Thumbnails::shot(r.category, i);
+            EXPECT_EQ(ThumbnailStudio::compose(Thumbnails::name(r.category, i)).pieces.size(), shot.pieces.size())
+                << "the family composes the same shot";
+            const std::vector<PartPiece> parts = CarParts::pieces(r.category, i);
+            ASSERT_FALSE(shot.pieces.empty());
+            EXPECT_LE(shot.pieces.size(), parts.size());
+            bool left = false, right = false;
+            for (const ThumbnailPiece& p : shot.pieces) {
+                ASSERT_TRUE(p.mesh);
+                ASSERT_TRUE(p.material);
+                EXPECT_NE(p.material, MaterialLibrary::get("mat")) << "never the car's own paint";
+                for (std::uint32_t v : p.mesh->indices) {
+                    const float x = p.model.transformPoint(p.mesh->vertices[v].position).x;
+                    (x < 0 ? left : right) = true;
+                }
+            }
+            EXPECT_TRUE(right);
+            EXPECT_EQ(left, !r.nearHalf);
+            const bool painted = std::any_of(parts.begin(), parts.end(), [](const PartPiece& p) { return p.material == "mat"; });
+            const bool neutral = std::any_of(shot.pieces.begin(), shot.pieces.end(), [](const ThumbnailPiece& p) {
+                return p.material->name() == "thumbnail paint";
+            });
+            EXPECT_EQ(neutral, painted);
+            EXPECT_NEAR(shot.viewFrom.length(), 1, 1e-4f);
+            if (i == 1) sides.push_back(shot.viewFrom);
+        }
+        EXPECT_TRUE(Thumbnails::shot(r.category, CarParts::count(r.category)).pieces.empty()) << "past the last item";
+    }
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_GT((sides[0] - sides[1]).length(), 0.1f) << "skirts and rims are seen from different sides";
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "garage/look/Thumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "garage/look/CarParts.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshLibrary.h"
+
+namespace kd {
+
+namespace {
+
+// From the part towards the camera, in the car's axes (+x right, +y up, +z forward): rims face
+// on from their outer side with a hint of depth; parts at the back from behind, the rest from
+// the front, three-quarter; parts as wide as the car more from the side, so they do not shrink
+// to a line across the picture.
+Vec3 viewFrom(const std::string& category) {
+    if (category == "jant") return Vec3{1, 0.14f, 0.3f}.normalized();
+    if (category == "spoyler" || category == "tarka") return Vec3{1.5f, 0.75f, -1.0f}.normalized();
+    if (category == "egzoz" || category == "detail") return Vec3{0.95f, 0.62f, -1.15f}.normalized();
+    if (category == "ton") return Vec3{1.5f, 0.6f, 1.0f}.normalized();
+    if (category == "roof" || category == "hood") return Vec3{0.9f, 1.1f, 1.0f}.normalized();
+    if (category == "tyan") return Vec3{0.9f, 0.55f, 1.7f}.normalized();  // along the sill
+    if (category == "decal") return Vec3{1, 0.3f, 0.3f}.normalized();     // flat on the flank
+    return Vec3{0.95f, 0.55f, 1.15f}.normalized();
+}
+
+bool isPaint(const std::string& material) { return material == "mat" || material == "mat3"; }
+
+// The neutral paint of body-coloured pieces: light silver, a little glossy.
+const MaterialRef& neutralPaint() {
+    static const MaterialRef paint = [] {
+        auto m = std::make_shared<Material>("thumbnail paint");
+        m->setColor("_Color", {0.68f, 0.70f, 0.74f, 1});
+        m->setFloat("_Glossiness", 0.6f);
+        return m;
+    }();
+    return paint;
+}
+
+// Whether the pieces are a left and right pair (side skirts, twin exhausts, decals on both
+// flanks): every vertex well off the car's middle line, some on each side.
+bool leftRightPair(const std::vector<ThumbnailPiece>& pieces) {
+    bool left = false, right = false;
+    for (const ThumbnailPiece& sp : pieces)
+        for (const Vertex& v : sp.mesh->vertices) {
+            float x = sp.model.transformPoint(v.position).x;
+            if (std::fabs(x) < 0.15f) return false;
+            (x < 0 ? left : right) = true;
+        }
+    return left && right;
+}
+
+// The triangles of `mesh` that lie on the car's right (+x, the side the picture shows).
+MeshRef rightHalf(const Mesh& mesh, const Mat4& model) {
+    auto half = std::make_shared<Mesh>();
+    half->name = mesh.name + " (right)";
+    half->vertices = mesh.vertices;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        bool keep = true;
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t v = mesh.indices[i + k];
+            keep = keep && v < mesh.vertices.size() && model.transformPoint(mesh.vertices[v].position).x > 0;
+        }
+        if (keep) half->indices.insert(half->indices.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+    }
+    return half;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Thumbnails::categories() {
+    static const std::vector<std::string> list = [] {
+        // The mesh categories: those whose items have pieces to draw rather than a texture.
+        std::vector<std::string> out;
+        for (const std::string& c : CarParts::categories())
+            if (c != "cover" && c != "camurlukL") out.push_back(c);
+        return out;
+    }();
+    return list;
+}
+
+std::string Thumbnails::name(const std::string& category, int index) {
+    return kPrefix + category + "_" + std::to_string(index);
+}
+
+bool Thumbnails::parse(const std::string& name, std::string& category, int& index) {
+    const std::string prefix = kPrefix;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string::npos || cut < prefix.size() || cut + 1 >= name.size()) return false;
+    const std::string digits = name.substr(cut + 1);
+    if (digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (digits.size() > 1 && digits[0] == '0') return false;  // "thumb_jant_07" is not item 7's name
+    const std::string cat = name.substr(prefix.size(), cut - prefix.size());
+    const auto& cats = categories();
+    if (std::find(cats.begin(), cats.end(), cat) == cats.end()) return false;
+    const int i = std::stoi(digits);
+    if (i >= CarParts::count(cat)) return false;
+    category = cat;
+    index = i;
+    return true;
+}
+
+bool Thumbnails::isThumbnail(const Texture& t) {
+    std::string cat;
+    int i = 0;
+    return t.name.size() > 6 && t.name.compare(0, 6, kPrefix) == 0 && parse(t.name, cat, i);
+}
+
+ThumbnailShot Thumbnails::shot(const std::string& category, int index) {
+    ThumbnailShot shot;
+    shot.viewFrom = viewFrom(category);
+    for (const PartPiece& p : CarParts::pieces(category, index)) {
+        MeshRef mesh = MeshLibrary::get(p.mesh);
+        if (!mesh || mesh->empty()) continue;
+        ThumbnailPiece sp;
+        sp.mesh = mesh;
+        sp.material = isPaint(p.material) ? neutralPaint() : MaterialLibrary::get(p.material);
+        sp.model = Mat4::trs(p.position, Quat::euler(p.euler), Vec3::one());
+        shot.pieces.push_back(std::move(sp));
+    }
+    // A pair shows its near one, large, rather than two specks at the picture's ends.
+    if (category != "jant" && leftRightPair(shot.pieces)) {
+        std::vector<ThumbnailPiece> near;
+        for (ThumbnailPiece& sp : shot.pieces) {
+            sp.mesh = rightHalf(*sp.mesh, sp.model);
+            if (!sp.mesh->empty()) near.push_back(std::move(sp));
+        }
+        shot.pieces = std::move(near);
+    }
+    return shot;
+}
+
+void Thumbnails::registerFamily() {
+    ThumbnailStudio::addFamily(
+        kPrefix, kSize,
+        [](const std::string& n) {
+            std::string cat;
+            int i = 0;
+            return parse(n, cat, i);
+        },
+        [](const std::string& n) {
+            std::string cat;
+            int i = 0;
+            return parse(n, cat, i) ? shot(cat, i) : ThumbnailShot{};
+        });
+}
+
+}  // namespace kd
