@@ -74,7 +74,9 @@ std::string operator+(const std::string& a, std::string_view b) {
     return out;
 }
 
-enum class ObjectKey { Name, Instance, Components, Children, Comment, Tag, Layer, Active, Position, Euler, Scale, Other };
+enum class ObjectKey {
+    Name, Instance, Template, Overrides, Components, Children, Comment, Tag, Layer, Active, Position, Euler, Scale, Other
+};
 
 ObjectKey objectKey(std::string_view k) {
     switch (k.size()) {
@@ -99,6 +101,10 @@ ObjectKey objectKey(std::string_view k) {
             if (k == "instance") return ObjectKey::Instance;
             if (k == "children") return ObjectKey::Children;
             if (k == "position") return ObjectKey::Position;
+            if (k == "template") return ObjectKey::Template;
+            break;
+        case 9:
+            if (k == "overrides") return ObjectKey::Overrides;
             break;
         case 10:
             if (k == "components") return ObjectKey::Components;
@@ -127,6 +133,16 @@ public:
         static const std::string none;
         for (std::size_t i = 0; i < list.size(); ++i)
             if (auto r = object(list[i], nullptr, none, "objects", i); !r) return fail(r.error());
+        if (auto r = resolve(); !r) return fail(r.error());
+        return std::move(tree_);
+    }
+
+    /// A list of OBJECTs on its own, as `list` ("placements"); paths are from its objects.
+    Result<ObjectTree> buildList(const JsonValue& list, const char* name) {
+        if (!list.isArray()) return fail(label_ + ": \"" + name + "\" must be a list of objects");
+        static const std::string none;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (auto r = object(list[i], nullptr, none, name, i); !r) return fail(r.error());
         if (auto r = resolve(); !r) return fail(r.error());
         return std::move(tree_);
     }
@@ -161,33 +177,47 @@ private:
         // Every walk of the tree recurses; a file nested absurdly deep would overflow the stack.
         if (depth > kMaxDepth) return err(where(), "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (!j.isObject()) return err(where(), "an object must be a JSON object");
-        // One look at the keys for the four that shape the object; the rest are read below.
-        JsonValue nameValue, inst, comps, kids;
+        // One look at the keys for the ones that shape the object; the rest are read below.
+        JsonValue nameValue, inst, comps, kids, over;
+        const char* instKey = "instance";
         for (std::size_t i = 0; i < j.size(); ++i) switch (objectKey(j.keyAt(i))) {
                 case ObjectKey::Name: nameValue = j[i]; break;
-                case ObjectKey::Instance: inst = j[i]; break;
+                case ObjectKey::Instance:
+                case ObjectKey::Template:
+                    if (inst.valid()) return err(where(), "give \"instance\" or \"template\", not both");
+                    inst = j[i];
+                    instKey = objectKey(j.keyAt(i)) == ObjectKey::Template ? "template" : "instance";
+                    break;
+                case ObjectKey::Overrides: over = j[i]; break;
                 case ObjectKey::Components: comps = j[i]; break;
                 case ObjectKey::Children: kids = j[i]; break;
                 default: break;
             }
-        if (!nameValue.valid() || !nameValue.isString()) return err(where(), "\"name\" (a text) is required");
-        std::string_view name = nameValue.str();
-        if (name.empty() || name.find('/') != std::string_view::npos)
-            return err(where(), "\"name\" must be non-empty and hold no '/'");
-        std::string path;
-        path.reserve(parentPath.size() + 1 + name.size());
-        if (!parentPath.empty()) {
-            path += parentPath;
-            path += '/';
+        // A template instance may leave out its name: it keeps the name of the template's root.
+        std::string_view name;
+        if (nameValue.valid() || !inst.valid()) {
+            if (!nameValue.valid() || !nameValue.isString()) return err(where(), "\"name\" (a text) is required");
+            name = nameValue.str();
+            if (name.empty() || name.find('/') != std::string_view::npos)
+                return err(where(), "\"name\" must be non-empty and hold no '/'");
         }
-        path += name;
+        if (over.valid() && !inst.valid())
+            return err(name.empty() ? where() : childPath(parentPath, name),
+                       "overrides: only a template instance (\"template\": name) takes overrides");
+        GameObject* original = nullptr;
+        if (inst.valid()) {
+            const std::string at = name.empty() ? where() : childPath(parentPath, name);
+            if (!inst.isString()) return err(at, std::string(instKey) + ": must name a template");
+            Result<GameObject*> t = engine_.templates().get(std::string(inst.str()));
+            if (!t) return err(at, std::string(instKey) + ": " + t.error());
+            original = t.value();
+            if (name.empty()) name = original->name();
+        }
+        std::string path = childPath(parentPath, name);
 
         GameObject* g = nullptr;
-        if (inst.valid()) {
-            if (!inst.isString()) return err(path, "\"instance\" must name a template");
-            Result<GameObject*> t = engine_.templates().get(std::string(inst.str()));
-            if (!t) return err(path, "instance: " + t.error());
-            ObjectTree copy = engine_.templates().copy(*t.value());
+        if (original) {
+            ObjectTree copy = engine_.templates().copy(*original);
             g = copy.roots.front();
             tree_.merge(std::move(copy), parent);
             g->setName(std::string(name));
@@ -201,6 +231,8 @@ private:
             switch (objectKey(key)) {
                 case ObjectKey::Name:
                 case ObjectKey::Instance:
+                case ObjectKey::Template:
+                case ObjectKey::Overrides:
                 case ObjectKey::Components:
                 case ObjectKey::Children:
                 case ObjectKey::Comment: break;
@@ -234,6 +266,11 @@ private:
             }
         }
         registerPath(g, path);
+        // Overrides change the template's copy; the object's own components and children then add
+        // to it. Templates placed inside the template had theirs applied when it was read, so
+        // these, the outer ones, win.
+        if (over.valid())
+            if (auto r = overrides(over, g, path, inst.str()); !r) return r;
 
         if (comps.valid()) {
             if (!comps.isArray()) return err(path, "components: must be a list");
@@ -244,6 +281,92 @@ private:
             if (!kids.isArray()) return err(path, "children: must be a list");
             for (std::size_t i = 0; i < kids.size(); ++i)
                 if (auto r = object(kids[i], g, path, "children", i, depth + 1); !r) return r;
+        }
+        return {};
+    }
+
+    static std::string childPath(const std::string& parentPath, std::string_view name) {
+        std::string path;
+        path.reserve(parentPath.size() + 1 + name.size());
+        if (!parentPath.empty()) {
+            path += parentPath;
+            path += '/';
+        }
+        path += name;
+        return path;
+    }
+
+    /// {"Type.field": value, "Child/Path:Type.field": value, ...} applied to the copy at `root`.
+    /// The path is from the copy's root; the field may go on into records ("Type.record.member").
+    Result<void> overrides(const JsonValue& o, GameObject* root, const std::string& path, std::string_view tmpl) {
+        if (!o.isObject())
+            return err(path, "overrides: must be an object of \"Child/Path:Type.field\": value");
+        for (std::size_t i = 0; i < o.size(); ++i) {
+            std::string_view key = o.keyAt(i);
+            auto quoted = [&] { return "overrides \"" + std::string(key) + "\""; };
+            std::string_view objectPath, rest = key;
+            if (std::size_t colon = key.find(':'); colon != std::string_view::npos) {
+                objectPath = key.substr(0, colon);
+                rest = key.substr(colon + 1);
+                if (objectPath.empty()) return err(path, quoted() + ": no object path before ':'");
+            }
+            GameObject* target = root;
+            std::string targetPath = path;
+            for (std::string_view left = objectPath; !left.empty() && target;) {
+                std::size_t slash = left.find('/');
+                std::string_view part = left.substr(0, slash);
+                left = slash == std::string_view::npos ? std::string_view() : left.substr(slash + 1);
+                GameObject* next = nullptr;
+                if (!part.empty())
+                    for (GameObject* c : target->transform().children())
+                        if (c->name() == part) {
+                            next = c;
+                            break;
+                        }
+                target = next;
+            }
+            if (!target)
+                return err(path, quoted() + ": no object \"" + std::string(objectPath) + "\" in the copy of template \"" +
+                                     std::string(tmpl) + "\"");
+            if (!objectPath.empty()) targetPath = childPath(path, objectPath);
+            std::size_t dot = rest.find('.');
+            if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size())
+                return err(targetPath, quoted() + ": expected \"Type.field\" after the object path");
+            std::string_view typeName = rest.substr(0, dot), fieldPath = rest.substr(dot + 1);
+            const FieldName field{nullptr, rest};
+            const ComponentType* type = componentType(typeName);
+            if (!type) return err(targetPath, field.str() + ": unknown component type \"" + std::string(typeName) + "\"");
+            Component* c = nullptr;
+            for (auto& own : target->components())
+                if (!own->isDestroyed() && type->isInstance(*own)) {
+                    c = own.get();
+                    break;
+                }
+            if (!c) return err(targetPath, field.str() + ": the object has no " + std::string(typeName));
+            const JsonValue v = o[i];
+            if (fieldPath == "enabled") {
+                if (!v.isBoolean()) return err(targetPath, field.str() + ": must be true or false");
+                c->setEnabled(v.boolean());
+                continue;
+            }
+            // Walk "record.member.member" down to the value's type and address.
+            std::size_t cut = fieldPath.find('.');
+            const FieldInfo* f = type->findField(fieldPath.substr(0, cut));
+            if (!f) return err(targetPath, field.str() + ": no such field on " + std::string(typeName));
+            const TypeDesc* desc = f->type;
+            void* addr = f->address(c);
+            while (cut != std::string_view::npos) {
+                fieldPath = fieldPath.substr(cut + 1);
+                cut = fieldPath.find('.');
+                if (desc->kind != FieldKind::Record) return err(targetPath, field.str() + ": " + desc->name + " has no members");
+                const FieldInfo* m = desc->record->findField(fieldPath.substr(0, cut));
+                if (!m) return err(targetPath, field.str() + ": no such field in the record");
+                desc = m->type;
+                addr = m->address(addr);
+            }
+            // A list is replaced whole, not merged element by element with the template's.
+            if (desc->kind == FieldKind::List && v.isArray()) desc->listResize(addr, 0);
+            if (auto r = value(*desc, addr, v, targetPath, field, target); !r) return r;
         }
         return {};
     }
@@ -664,6 +787,19 @@ Result<SceneDocumentRef> SceneLoader::parseDocument(std::string text, const std:
 
 Result<ObjectTree> SceneLoader::build(Engine& engine, const SceneDocument& doc, const std::string& label) {
     return Builder(engine, label).build(doc.json.root());
+}
+
+Result<ObjectTree> SceneLoader::buildObjects(Engine& engine, const JsonValue& list, const char* listName,
+                                             const std::string& label) {
+    return Builder(engine, label).buildList(list, listName);
+}
+
+JsonValue SceneLoader::root(const SceneDocument& doc) { return doc.json.root(); }
+
+Result<SceneDocumentRef> SceneLoader::loadDocument(const std::string& path) {
+    Result<std::string> text = readFile(path);
+    if (!text) return fail(text.error());
+    return DocumentCache::instance().get(path, std::move(text.value()));
 }
 
 Result<ObjectTree> SceneLoader::parse(Engine& engine, const std::string& text, const std::string& label) {

@@ -6,7 +6,14 @@
 //    "position": [x, y, z], "euler": [x, y, z], "scale": [x, y, z],    (local pose)
 //    "instance": "templateName",                                        (optional: a copy of a
 //                                                                         template, its root
-//                                                                         renamed and placed)
+//                                                                         renamed and placed;
+//                                                                         "template" says the
+//                                                                         same, and then "name"
+//                                                                         may be left out)
+//    "overrides": {"Type.field": VALUE, "Child/Path:Type.field": VALUE}, (instances only: fields
+//                                                                         of the copy's
+//                                                                         components, set after
+//                                                                         the copy is made)
 //    "components": [{"type": "Button", "enabled": true, FIELD: VALUE, ...}],
 //    "children": [OBJECT, ...]}
 // Field values: numbers, booleans, texts, [x, y, z], colours as [r, g, b(, a)] in 0..1 or
@@ -22,6 +29,7 @@
 #include <string>
 
 #include "platform/core/Result.h"
+#include "platform/scene/JsonDoc.h"
 #include "platform/scene/Scene.h"
 
 namespace kd {
@@ -48,6 +56,15 @@ public:
     [[nodiscard]] static Result<SceneDocumentRef> parseDocument(std::string text, const std::string& label);
     [[nodiscard]] static Result<ObjectTree> build(Engine& engine, const SceneDocument& doc,
                                                   const std::string& label);
+    /// Builds the OBJECTs of a JSON list on their own (the placements of a level row): the
+    /// same keys, overrides and checks as a file's "objects", references by path from the
+    /// list's objects. `label` starts every message ("assets/levels/park.json: levels[2]").
+    [[nodiscard]] static Result<ObjectTree> buildObjects(Engine& engine, const JsonValue& list,
+                                                         const char* listName, const std::string& label);
+    /// A JSON file read through the same kept parses as scenes and templates (record files that
+    /// hold objects), and the root value of a document.
+    [[nodiscard]] static Result<SceneDocumentRef> loadDocument(const std::string& path);
+    static JsonValue root(const SceneDocument& doc);
 
     /// loadScene and loadTemplate keep the parsed text of the files they read, so loading the
     /// same file again (the menu, after each level) skips the parse. A kept parse serves only a

@@ -1,0 +1,251 @@
+#include "levels/LevelRecords.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+#include "levels/CountNumber.h"
+#include "levels/DestroyPin.h"
+#include "levels/LevelMoney.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Templates.h"
+
+using kd::JsonValue;
+using kd::Result;
+using kd::Vec3;
+
+namespace {
+
+// The level object's own children; a placement may not take these names.
+constexpr const char* kTimeChild = "levelTime";
+constexpr const char* kStartChild = "carPos";
+constexpr const char* kFinishChild = "finish";
+constexpr const char* kChainChild = "checkpoints";
+
+bool finiteFloat(double d) { return std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
+
+/// [x, y, z] of finite numbers.
+bool readVec(const JsonValue& v, Vec3& out) {
+    if (!v.isArray() || v.size() != 3) return false;
+    float f[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        JsonValue x = v[i];
+        if (!x.isNumber() || !finiteFloat(x.number())) return false;
+        f[i] = x.float32();
+    }
+    out = {f[0], f[1], f[2]};
+    return true;
+}
+
+/// A whole number from 0 to INT_MAX.
+bool readCount(const JsonValue& v, int& out) {
+    if (!v.isInteger()) return false;
+    if (v.isUnsigned() ? v.uint64() > static_cast<uint64_t>(INT_MAX) : (v.int64() < 0 || v.int64() > INT_MAX))
+        return false;
+    out = static_cast<int>(v.int64());
+    return true;
+}
+
+class RowReader {
+public:
+    RowReader(kd::Engine& engine, const std::string& label) : engine_(engine), label_(label) {}
+
+    Result<void> row(const JsonValue& j, std::size_t index, LevelRow& out) {
+        at_ = "levels[" + std::to_string(index) + "]";
+        if (!j.isObject()) return bad("", "a level must be a JSON object");
+        bool venue = false, start = false, time = false, money = false;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string_view key = j.keyAt(i);
+            JsonValue v = j[i];
+            if (key == "comment") continue;
+            if (key == "venue") {
+                if (!v.isString()) return bad(".venue", "must name a scene");
+                out.venue.assign(v.str());
+                if (!engine_.sceneExists(out.venue)) return bad(".venue", "no scene \"" + out.venue + "\"");
+                venue = true;
+            } else if (key == "start") {
+                if (auto r = startPose(v, out); !r) return r;
+                start = true;
+            } else if (key == "time") {
+                if (!v.isNumber() || !finiteFloat(v.number()) || v.float32() <= 0)
+                    return bad(".time", "must be a number above 0 (seconds)");
+                out.time = v.float32();
+                time = true;
+            } else if (key == "money") {
+                if (!readCount(v, out.money)) return bad(".money", "must be a whole number, 0 or more");
+                money = true;
+            } else if (key == "collect") {
+                if (!readCount(v, out.collect)) return bad(".collect", "must be a whole number, 0 or more");
+            } else if (key == "finish") {
+                if (!readVec(v, out.finish)) return bad(".finish", "must be [x, y, z] of finite numbers");
+                out.hasFinish = true;
+            } else if (key == "checkpoints") {
+                if (!v.isArray()) return bad(".checkpoints", "must be a list of [x, y, z]");
+                out.checkpoints.resize(v.size());
+                for (std::size_t k = 0; k < v.size(); ++k)
+                    if (!readVec(v[k], out.checkpoints[k]))
+                        return bad(".checkpoints[" + std::to_string(k) + "]", "must be [x, y, z] of finite numbers");
+            } else if (key == "placements") {
+                if (auto r = placements(v, out); !r) return r;
+            } else {
+                return bad("", "unknown key \"" + std::string(key) + "\"");
+            }
+        }
+        if (!venue) return bad(".venue", "is required (the scene the level is played in)");
+        if (!start) return bad(".start", "is required ({\"position\": [x, y, z], \"euler\": [x, y, z]})");
+        if (!time) return bad(".time", "is required (seconds)");
+        if (!money) return bad(".money", "is required");
+        return {};
+    }
+
+private:
+    Result<void> bad(const std::string& field, const std::string& message) {
+        return kd::fail(label_ + ": " + at_ + field + ": " + message);
+    }
+
+    Result<void> startPose(const JsonValue& v, LevelRow& out) {
+        if (!v.isObject()) return bad(".start", "must be {\"position\": [x, y, z], \"euler\": [x, y, z]}");
+        bool position = false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string_view key = v.keyAt(i);
+            if (key == "position") {
+                if (!readVec(v[i], out.startPosition))
+                    return bad(".start.position", "must be [x, y, z] of finite numbers");
+                position = true;
+            } else if (key == "euler") {
+                if (!readVec(v[i], out.startEuler)) return bad(".start.euler", "must be [x, y, z] of finite numbers");
+            } else {
+                return bad(".start", "unknown key \"" + std::string(key) + "\"");
+            }
+        }
+        if (!position) return bad(".start.position", "is required");
+        return {};
+    }
+
+    Result<void> placements(const JsonValue& v, LevelRow& out) {
+        if (!v.isArray()) return bad(".placements", "must be a list of {\"template\": name, ...}");
+        out.placements = v;
+        out.templates.reserve(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            const std::string field = ".placements[" + std::to_string(k) + "]";
+            JsonValue p = v[k];
+            if (!p.isObject()) return bad(field, "must be {\"template\": name, ...}");
+            JsonValue t = p.find("template");
+            if (!t.valid() || !t.isString()) return bad(field + ".template", "is required (a template's name)");
+            std::string name(t.str());
+            if (Result<kd::GameObject*> g = engine_.templates().get(name); !g)
+                return bad(field + ".template", g.error());
+            for (const char* key : {"position", "euler"}) {
+                Vec3 unused;
+                if (JsonValue pose = p.find(key); pose.valid() && !readVec(pose, unused))
+                    return bad(field + "." + key, "must be [x, y, z] of finite numbers");
+            }
+            out.templates.push_back(std::move(name));
+        }
+        return {};
+    }
+
+    kd::Engine& engine_;
+    const std::string& label_;
+    std::string at_;
+};
+
+Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef doc, const std::string& label,
+                                     const std::string& mode, int expectedRows) {
+    if (!kd::SceneLoader::isSafeName(mode)) return kd::fail(label + ": \"" + mode + "\" is not a mode name");
+    JsonValue root = kd::SceneLoader::root(*doc);
+    if (!root.isObject()) return kd::fail(label + ": the file must hold a JSON object");
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        std::string_view k = root.keyAt(i);
+        if (k != "levels" && k != "comment")
+            return kd::fail(label + ": unknown key \"" + std::string(k) + "\" (expected \"levels\")");
+    }
+    JsonValue levels = root.find("levels");
+    if (!levels.valid() || !levels.isArray()) return kd::fail(label + ": \"levels\" must be a list of levels");
+    if (expectedRows >= 0 && levels.size() != static_cast<std::size_t>(expectedRows))
+        return kd::fail(label + ": " + std::to_string(levels.size()) + " levels, expected " +
+                        std::to_string(expectedRows));
+    LevelRecordFile file;
+    file.path = label;
+    file.mode = mode;
+    file.rows.resize(levels.size());
+    RowReader reader(engine, label);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (Result<void> r = reader.row(levels[i], i, file.rows[i]); !r) return kd::fail(r.error());
+    file.document = std::move(doc);
+    return file;
+}
+
+}  // namespace
+
+std::string LevelRecordFile::levelName(int index) const { return "level_" + mode + "_" + std::to_string(index + 1); }
+
+std::string LevelRecords::path(const std::string& assetDir, const std::string& mode) {
+    return assetDir + "/levels/" + mode + ".json";
+}
+
+Result<LevelRecordFile> LevelRecords::load(kd::Engine& engine, const std::string& mode, int expectedRows) {
+    if (!kd::SceneLoader::isSafeName(mode)) return kd::fail("\"" + mode + "\" is not a mode name");
+    return read(engine, path(engine.assetDir(), mode), expectedRows);
+}
+
+Result<LevelRecordFile> LevelRecords::read(kd::Engine& engine, const std::string& filePath, int expectedRows) {
+    Result<kd::SceneDocumentRef> doc = kd::SceneLoader::loadDocument(filePath);
+    if (!doc) return kd::fail(doc.error());
+    return readDocument(engine, std::move(doc.value()), filePath,
+                        std::filesystem::path(filePath).stem().string(), expectedRows);
+}
+
+Result<LevelRecordFile> LevelRecords::parse(kd::Engine& engine, std::string text, const std::string& label,
+                                            const std::string& mode, int expectedRows) {
+    Result<kd::SceneDocumentRef> doc = kd::SceneLoader::parseDocument(std::move(text), label);
+    if (!doc) return kd::fail(doc.error());
+    return readDocument(engine, std::move(doc.value()), label, mode, expectedRows);
+}
+
+Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecordFile& file, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= file.rows.size())
+        return kd::fail(file.path + ": no level at index " + std::to_string(index) + " (the file has " +
+                        std::to_string(file.rows.size()) + ")");
+    const LevelRow& row = file.rows[static_cast<std::size_t>(index)];
+    const std::string at = file.path + ": levels[" + std::to_string(index) + "]";
+
+    kd::ObjectTree tree;
+    kd::GameObject* root = tree.create(file.levelName(index));
+    root->addComponent<LevelMoney>()->levelMoney = row.money;
+    if (row.collect > 0) root->addComponent<CountNumber>()->countNumber = row.collect;
+    tree.create(kTimeChild, root)->addComponent<DestroyPin>()->timer = row.time;
+    kd::GameObject* start = tree.create(kStartChild, root);
+    start->transform().setLocalPosition(row.startPosition);
+    start->transform().setLocalEulerAngles(row.startEuler);
+    if (row.hasFinish) tree.create(kFinishChild, root)->transform().setLocalPosition(row.finish);
+    if (!row.checkpoints.empty()) {
+        kd::GameObject* chain = tree.create(kChainChild, root);
+        for (std::size_t i = 0; i < row.checkpoints.size(); ++i)
+            tree.create("pt_" + std::to_string(i), chain)->transform().setLocalPosition(row.checkpoints[i]);
+    }
+
+    if (row.placements.valid()) {
+        Result<kd::ObjectTree> placed = kd::SceneLoader::buildObjects(engine, row.placements, "placements", at);
+        if (!placed) return kd::fail(placed.error());
+        for (std::size_t i = 0; i < placed->roots.size(); ++i) {
+            const std::string& name = placed->roots[i]->name();
+            bool taken = name == kTimeChild || name == kStartChild || name == kChainChild ||
+                         (name == kFinishChild && row.hasFinish);
+            if (taken)
+                return kd::fail(at + ".placements[" + std::to_string(i) + "]: \"" + name +
+                                "\" is a name the level object keeps for its own child");
+        }
+        tree.merge(std::move(placed.value()), root);
+    }
+    return tree;
+}
+
+Result<kd::GameObject*> LevelRecords::spawn(kd::Engine& engine, const LevelRecordFile& file, int index) {
+    Result<kd::ObjectTree> tree = build(engine, file, index);
+    if (!tree) return kd::fail(tree.error());
+    return engine.instantiate(*tree->roots.front(), Vec3{0, 0, 0}, kd::Quat::identity());
+}
