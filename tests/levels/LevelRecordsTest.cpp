@@ -112,7 +112,7 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
     step();
 }
 
-TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileBuilds) {
+TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileSpawnsInItsVenueAndRuns) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(shippedAssets() / "levels")) {
         if (entry.path().extension() != ".json") continue;
@@ -122,9 +122,14 @@ TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileBuilds) {
         ASSERT_TRUE(file) << file.error();
         EXPECT_FALSE(file->rows.empty());
         for (std::size_t i = 0; i < file->rows.size(); ++i) {
-            Result<ObjectTree> tree = LevelRecords::build(engine(), file.value(), static_cast<int>(i));
-            ASSERT_TRUE(tree) << tree.error();
-            EXPECT_EQ(tree->roots.size(), 1u);
+            SCOPED_TRACE(i);
+            // Each row in its own venue, run for a few frames (physics included).
+            Result<void> venue = engine().loadNow(file->rows[i].venue);
+            ASSERT_TRUE(venue) << venue.error();
+            Result<GameObject*> level = LevelRecords::spawn(engine(), file.value(), static_cast<int>(i));
+            ASSERT_TRUE(level) << level.error();
+            EXPECT_EQ(scene().find(file->levelName(static_cast<int>(i))), level.value());
+            step(3);
         }
     }
     EXPECT_GT(files, 0u);

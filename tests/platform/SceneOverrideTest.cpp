@@ -34,6 +34,7 @@ public:
     Ref<TestTuned> peer;
     TestTune tune;
     std::vector<int> numbers{7, 8, 9};
+    std::vector<TestTune> tunes{TestTune{2.5f, 4}};
 };
 KD_COMPONENT(TestTuned) {
     t.field("count", &TestTuned::count);
@@ -46,6 +47,7 @@ KD_COMPONENT(TestTuned) {
     t.field("peer", &TestTuned::peer);
     t.field("tune", &TestTuned::tune);
     t.field("numbers", &TestTuned::numbers);
+    t.field("tunes", &TestTuned::tunes);
 }
 
 /// A gate: a root and two posts, each with its own TestTuned.
@@ -67,7 +69,7 @@ TEST_F(SceneOverrideTest, RootAndChildFieldsOfEveryKindAreSetOnTheCopyOnly) {
             "TestTuned.count": 5, "TestTuned.speed": 2.5, "TestTuned.on": true, "TestTuned.title": "start",
             "TestTuned.offset": [1, 2, 3], "TestTuned.tint": "#ff0000",
             "TestTuned.target": "World", "TestTuned.peer": "Gate/Posts/Right",
-            "TestTuned.tune.gear": 5, "TestTuned.numbers": [1],
+            "TestTuned.tune.gear": 5, "TestTuned.numbers": [1], "TestTuned.tunes": [{"gear": 6}, {}],
             "Posts/Left:TestTuned.tint": [0, 0, 1], "Posts/Left:TestTuned.enabled": false}}]})");
     TestTuned* root = tuned("Gate");  // no name given: the template root's own
     ASSERT_NE(root, nullptr);
@@ -82,6 +84,10 @@ TEST_F(SceneOverrideTest, RootAndChildFieldsOfEveryKindAreSetOnTheCopyOnly) {
     EXPECT_EQ(root->tune.gear, 5);
     EXPECT_FLOAT_EQ(root->tune.grip, 1.0f) << "a record keeps the members the override leaves out";
     EXPECT_EQ(root->numbers, std::vector<int>{1}) << "a list is replaced whole";
+    ASSERT_EQ(root->tunes.size(), 2u);
+    EXPECT_EQ(root->tunes[0].gear, 6);
+    EXPECT_FLOAT_EQ(root->tunes[0].grip, 1.0f) << "list elements start from their defaults, not the template's";
+    EXPECT_EQ(root->tunes[1].gear, 3);
     EXPECT_EQ(at("Gate")->transform().localPosition(), (Vec3{1, 0, 2}));
 
     TestTuned* left = tuned("Gate/Posts/Left");
