@@ -33,7 +33,9 @@ using ojson = nlohmann::ordered_json;
 
 constexpr int kRows = 40;
 
-ojson vec(float x, float y, float z) { return ojson::array({x, y, z}); }
+ojson vec(float x, float y, float z) {
+    return ojson::array({x, y, z});
+}
 
 /// A mode's file: 40 rows, each with a start, a finish, a chain of three checkpoints and twelve
 /// placements (bollards, crates, gates with their numbers, a bay), some overridden.
@@ -50,23 +52,30 @@ std::string recordFile() {
         row["finish"] = vec(-20, 0, 10 + f);
         row["checkpoints"] = ojson::array({vec(0, 0, -20), vec(30, 0, 40 + f), vec(-30, 0, 80)});
         ojson placements = ojson::array();
-        placements.push_back({{"name", "bay"}, {"template", "finish_pad"}, {"position", vec(-20, 0, 10 + f)}});
+        placements.push_back(
+            {{"name", "bay"}, {"template", "finish_pad"}, {"position", vec(-20, 0, 10 + f)}});
         for (int k = 0; k < 4; ++k) {
-            ojson b = {{"name", "bollard_" + std::to_string(k)}, {"template", "bollard"},
+            ojson b = {{"name", "bollard_" + std::to_string(k)},
+                       {"template", "bollard"},
                        {"position", vec(-22 + 4 * static_cast<float>(k), 0, 6 + f)}};
             if (k % 2) b["overrides"] = {{"look:MeshRenderer.material", "track_post"}};
             placements.push_back(b);
         }
         for (int k = 0; k < 4; ++k)
-            placements.push_back({{"name", "crate_" + std::to_string(k)}, {"template", "crate"},
-                                  {"position", vec(10 + 2 * static_cast<float>(k), 0, f)},
-                                  {"euler", vec(0, 15 * static_cast<float>(k), 0)},
-                                  {"overrides", {{"Rigidbody.mass", 20 + 5 * k}, {"BoxCollider.size", vec(1, 1, 1.2f)}}}});
+            placements.push_back(
+                {{"name", "crate_" + std::to_string(k)},
+                 {"template", "crate"},
+                 {"position", vec(10 + 2 * static_cast<float>(k), 0, f)},
+                 {"euler", vec(0, 15 * static_cast<float>(k), 0)},
+                 {"overrides",
+                  {{"Rigidbody.mass", 20 + 5 * k}, {"BoxCollider.size", vec(1, 1, 1.2f)}}}});
         for (int k = 0; k < 3; ++k)
-            placements.push_back({{"name", "gate_" + std::to_string(k + 1)}, {"template", "checkpoint_gate"},
+            placements.push_back({{"name", "gate_" + std::to_string(k + 1)},
+                                  {"template", "checkpoint_gate"},
                                   {"position", row["checkpoints"][static_cast<std::size_t>(k)]},
-                                  {"overrides", {{"label:TextMesh.text", std::to_string(k + 1)},
-                                                 {"label:TextMesh.color", "#ffd23f"}}}});
+                                  {"overrides",
+                                   {{"label:TextMesh.text", std::to_string(k + 1)},
+                                    {"label:TextMesh.color", "#ffd23f"}}}});
         row["placements"] = placements;
         levels.push_back(row);
     }
@@ -77,7 +86,9 @@ std::string recordFile() {
 /// the benchmark's own folder.
 std::string shippedAssets() {
     std::filesystem::path source(__FILE__);
-    if (source.is_relative()) source = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / source;
+    if (source.is_relative())
+        source =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / source;
     return (source.parent_path().parent_path() / "assets").lexically_normal().string();
 }
 
@@ -85,7 +96,8 @@ class LevelBenchSetup {
 public:
     LevelBenchSetup() {
         Log::setEcho(false);
-        dir_ = std::filesystem::temp_directory_path() / ("kestrala-levelbench-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kestrala-levelbench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         path_ = (dir_ / "bench.json").string();
         std::ofstream(path_) << recordFile();

@@ -2,4 +2,6 @@
 
 #include "platform/scene/TypeRegistry.h"
 
-KD_COMPONENT(CountNumber) { t.field("countNumber", &CountNumber::countNumber); }
+KD_COMPONENT(CountNumber) {
+    t.field("countNumber", &CountNumber::countNumber);
+}

@@ -5,7 +5,10 @@
 #include "platform/scene/TypeRegistry.h"
 
 void DestroyPin::onTriggerEnter(const kd::TriggerContact& contact) {
-    if (contact.other && contact.other->compareTag("Player")) kd::Engine::current().destroy(&gameObject());
+    if (contact.other && contact.other->compareTag("Player"))
+        kd::Engine::current().destroy(&gameObject());
 }
 
-KD_COMPONENT(DestroyPin) { t.field("timer", &DestroyPin::timer); }
+KD_COMPONENT(DestroyPin) {
+    t.field("timer", &DestroyPin::timer);
+}

@@ -2,4 +2,6 @@
 
 #include "platform/scene/TypeRegistry.h"
 
-KD_COMPONENT(LevelMoney) { t.field("levelMoney", &LevelMoney::levelMoney); }
+KD_COMPONENT(LevelMoney) {
+    t.field("levelMoney", &LevelMoney::levelMoney);
+}

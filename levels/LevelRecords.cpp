@@ -25,7 +25,9 @@ constexpr const char* kStartChild = "carPos";
 constexpr const char* kFinishChild = "finish";
 constexpr const char* kChainChild = "checkpoints";
 
-bool finiteFloat(double d) { return std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
+bool finiteFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) <= FLT_MAX;
+}
 
 /// [x, y, z] of finite numbers.
 bool readVec(const JsonValue& v, Vec3& out) {
@@ -43,7 +45,8 @@ bool readVec(const JsonValue& v, Vec3& out) {
 /// A whole number from 0 to INT_MAX.
 bool readCount(const JsonValue& v, int& out) {
     if (!v.isInteger()) return false;
-    if (v.isUnsigned() ? v.uint64() > static_cast<uint64_t>(INT_MAX) : (v.int64() < 0 || v.int64() > INT_MAX))
+    if (v.isUnsigned() ? v.uint64() > static_cast<uint64_t>(INT_MAX)
+                       : (v.int64() < 0 || v.int64() > INT_MAX))
         return false;
     out = static_cast<int>(v.int64());
     return true;
@@ -64,7 +67,8 @@ public:
             if (key == "venue") {
                 if (!v.isString()) return bad(".venue", "must name a scene");
                 out.venue.assign(v.str());
-                if (!engine_.sceneExists(out.venue)) return bad(".venue", "no scene \"" + out.venue + "\"");
+                if (!engine_.sceneExists(out.venue))
+                    return bad(".venue", "no scene \"" + out.venue + "\"");
                 venue = true;
             } else if (key == "start") {
                 if (auto r = startPose(v, out); !r) return r;
@@ -75,19 +79,23 @@ public:
                 out.time = v.float32();
                 time = true;
             } else if (key == "money") {
-                if (!readCount(v, out.money)) return bad(".money", "must be a whole number, 0 or more");
+                if (!readCount(v, out.money))
+                    return bad(".money", "must be a whole number, 0 or more");
                 money = true;
             } else if (key == "collect") {
-                if (!readCount(v, out.collect)) return bad(".collect", "must be a whole number, 0 or more");
+                if (!readCount(v, out.collect))
+                    return bad(".collect", "must be a whole number, 0 or more");
             } else if (key == "finish") {
-                if (!readVec(v, out.finish)) return bad(".finish", "must be [x, y, z] of finite numbers");
+                if (!readVec(v, out.finish))
+                    return bad(".finish", "must be [x, y, z] of finite numbers");
                 out.hasFinish = true;
             } else if (key == "checkpoints") {
                 if (!v.isArray()) return bad(".checkpoints", "must be a list of [x, y, z]");
                 out.checkpoints.resize(v.size());
                 for (std::size_t k = 0; k < v.size(); ++k)
                     if (!readVec(v[k], out.checkpoints[k]))
-                        return bad(".checkpoints[" + std::to_string(k) + "]", "must be [x, y, z] of finite numbers");
+                        return bad(".checkpoints[" + std::to_string(k) + "]",
+                                   "must be [x, y, z] of finite numbers");
             } else if (key == "placements") {
                 if (auto r = placements(v, out); !r) return r;
             } else {
@@ -95,7 +103,8 @@ public:
             }
         }
         if (!venue) return bad(".venue", "is required (the scene the level is played in)");
-        if (!start) return bad(".start", "is required ({\"position\": [x, y, z], \"euler\": [x, y, z]})");
+        if (!start)
+            return bad(".start", "is required ({\"position\": [x, y, z], \"euler\": [x, y, z]})");
         if (!time) return bad(".time", "is required (seconds)");
         if (!money) return bad(".money", "is required");
         return {};
@@ -107,7 +116,8 @@ private:
     }
 
     Result<void> startPose(const JsonValue& v, LevelRow& out) {
-        if (!v.isObject()) return bad(".start", "must be {\"position\": [x, y, z], \"euler\": [x, y, z]}");
+        if (!v.isObject())
+            return bad(".start", "must be {\"position\": [x, y, z], \"euler\": [x, y, z]}");
         bool position = false;
         for (std::size_t i = 0; i < v.size(); ++i) {
             std::string_view key = v.keyAt(i);
@@ -116,7 +126,8 @@ private:
                     return bad(".start.position", "must be [x, y, z] of finite numbers");
                 position = true;
             } else if (key == "euler") {
-                if (!readVec(v[i], out.startEuler)) return bad(".start.euler", "must be [x, y, z] of finite numbers");
+                if (!readVec(v[i], out.startEuler))
+                    return bad(".start.euler", "must be [x, y, z] of finite numbers");
             } else {
                 return bad(".start", "unknown key \"" + std::string(key) + "\"");
             }
@@ -134,7 +145,8 @@ private:
             JsonValue p = v[k];
             if (!p.isObject()) return bad(field, "must be {\"template\": name, ...}");
             JsonValue t = p.find("template");
-            if (!t.valid() || !t.isString()) return bad(field + ".template", "is required (a template's name)");
+            if (!t.valid() || !t.isString())
+                return bad(field + ".template", "is required (a template's name)");
             std::string name(t.str());
             if (Result<kd::GameObject*> g = engine_.templates().get(name); !g)
                 return bad(field + ".template", g.error());
@@ -153,18 +165,22 @@ private:
     std::string at_;
 };
 
-Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef doc, const std::string& label,
-                                     const std::string& mode, int expectedRows) {
-    if (!kd::SceneLoader::isSafeName(mode)) return kd::fail(label + ": \"" + mode + "\" is not a mode name");
+Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef doc,
+                                     const std::string& label, const std::string& mode,
+                                     int expectedRows) {
+    if (!kd::SceneLoader::isSafeName(mode))
+        return kd::fail(label + ": \"" + mode + "\" is not a mode name");
     JsonValue root = kd::SceneLoader::root(*doc);
     if (!root.isObject()) return kd::fail(label + ": the file must hold a JSON object");
     for (std::size_t i = 0; i < root.size(); ++i) {
         std::string_view k = root.keyAt(i);
         if (k != "levels" && k != "comment")
-            return kd::fail(label + ": unknown key \"" + std::string(k) + "\" (expected \"levels\")");
+            return kd::fail(label + ": unknown key \"" + std::string(k) +
+                            "\" (expected \"levels\")");
     }
     JsonValue levels = root.find("levels");
-    if (!levels.valid() || !levels.isArray()) return kd::fail(label + ": \"levels\" must be a list of levels");
+    if (!levels.valid() || !levels.isArray())
+        return kd::fail(label + ": \"levels\" must be a list of levels");
     if (expectedRows >= 0 && levels.size() != static_cast<std::size_t>(expectedRows))
         return kd::fail(label + ": " + std::to_string(levels.size()) + " levels, expected " +
                         std::to_string(expectedRows));
@@ -181,35 +197,41 @@ Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef do
 
 }  // namespace
 
-std::string LevelRecordFile::levelName(int index) const { return "level_" + mode + "_" + std::to_string(index + 1); }
+std::string LevelRecordFile::levelName(int index) const {
+    return "level_" + mode + "_" + std::to_string(index + 1);
+}
 
 std::string LevelRecords::path(const std::string& assetDir, const std::string& mode) {
     return assetDir + "/levels/" + mode + ".json";
 }
 
-Result<LevelRecordFile> LevelRecords::load(kd::Engine& engine, const std::string& mode, int expectedRows) {
+Result<LevelRecordFile> LevelRecords::load(kd::Engine& engine, const std::string& mode,
+                                           int expectedRows) {
     if (!kd::SceneLoader::isSafeName(mode)) return kd::fail("\"" + mode + "\" is not a mode name");
     return read(engine, path(engine.assetDir(), mode), expectedRows);
 }
 
-Result<LevelRecordFile> LevelRecords::read(kd::Engine& engine, const std::string& filePath, int expectedRows) {
+Result<LevelRecordFile> LevelRecords::read(kd::Engine& engine, const std::string& filePath,
+                                           int expectedRows) {
     Result<kd::SceneDocumentRef> doc = kd::SceneLoader::loadDocument(filePath);
     if (!doc) return kd::fail(doc.error());
     return readDocument(engine, std::move(doc.value()), filePath,
                         std::filesystem::path(filePath).stem().string(), expectedRows);
 }
 
-Result<LevelRecordFile> LevelRecords::parse(kd::Engine& engine, std::string text, const std::string& label,
-                                            const std::string& mode, int expectedRows) {
+Result<LevelRecordFile> LevelRecords::parse(kd::Engine& engine, std::string text,
+                                            const std::string& label, const std::string& mode,
+                                            int expectedRows) {
     Result<kd::SceneDocumentRef> doc = kd::SceneLoader::parseDocument(std::move(text), label);
     if (!doc) return kd::fail(doc.error());
     return readDocument(engine, std::move(doc.value()), label, mode, expectedRows);
 }
 
-Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecordFile& file, int index) {
+Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecordFile& file,
+                                           int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= file.rows.size())
-        return kd::fail(file.path + ": no level at index " + std::to_string(index) + " (the file has " +
-                        std::to_string(file.rows.size()) + ")");
+        return kd::fail(file.path + ": no level at index " + std::to_string(index) +
+                        " (the file has " + std::to_string(file.rows.size()) + ")");
     const LevelRow& row = file.rows[static_cast<std::size_t>(index)];
     const std::string at = file.path + ": levels[" + std::to_string(index) + "]";
 
@@ -225,11 +247,14 @@ Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecord
     if (!row.checkpoints.empty()) {
         kd::GameObject* chain = tree.create(kChainChild, root);
         for (std::size_t i = 0; i < row.checkpoints.size(); ++i)
-            tree.create("pt_" + std::to_string(i), chain)->transform().setLocalPosition(row.checkpoints[i]);
+            tree.create("pt_" + std::to_string(i), chain)
+                ->transform()
+                .setLocalPosition(row.checkpoints[i]);
     }
 
     if (row.placements.valid()) {
-        Result<kd::ObjectTree> placed = kd::SceneLoader::buildObjects(engine, row.placements, "placements", at);
+        Result<kd::ObjectTree> placed =
+            kd::SceneLoader::buildObjects(engine, row.placements, "placements", at);
         if (!placed) return kd::fail(placed.error());
         for (std::size_t i = 0; i < placed->roots.size(); ++i) {
             const std::string& name = placed->roots[i]->name();
@@ -244,7 +269,8 @@ Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecord
     return tree;
 }
 
-Result<kd::GameObject*> LevelRecords::spawn(kd::Engine& engine, const LevelRecordFile& file, int index) {
+Result<kd::GameObject*> LevelRecords::spawn(kd::Engine& engine, const LevelRecordFile& file,
+                                            int index) {
     Result<kd::ObjectTree> tree = build(engine, file, index);
     if (!tree) return kd::fail(tree.error());
     return engine.instantiate(*tree->roots.front(), Vec3{0, 0, 0}, kd::Quat::identity());

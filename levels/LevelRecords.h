@@ -4,7 +4,8 @@
 //
 //   kd::Result<LevelRecordFile> file = LevelRecords::load(engine, "park", 40);
 //   if (!file) { kd::Log::warning(file.error()); return; }
-//   kd::Result<kd::GameObject*> level = LevelRecords::spawn(engine, *file, Level_Park::selectedLeveL_park);
+//   int index = Level_Park::selectedLeveL_park;
+//   kd::Result<kd::GameObject*> level = LevelRecords::spawn(engine, file.value(), index);
 //
 // The level object (a root at the world origin, unrotated, named "level_<mode>_<N>", N counted
 // from 1) holds what the level managers look up in the scene when a run starts:
@@ -67,21 +68,24 @@ public:
 
     /// Reads and checks the mode's file in the engine's asset folder; `expectedRows` >= 0 also
     /// checks the row count.
-    [[nodiscard]] static kd::Result<LevelRecordFile> load(kd::Engine& engine, const std::string& mode,
+    [[nodiscard]] static kd::Result<LevelRecordFile> load(kd::Engine& engine,
+                                                          const std::string& mode,
                                                           int expectedRows = -1);
     /// The same for a file anywhere; the mode is the file's name without ".json".
-    [[nodiscard]] static kd::Result<LevelRecordFile> read(kd::Engine& engine, const std::string& path,
+    [[nodiscard]] static kd::Result<LevelRecordFile> read(kd::Engine& engine,
+                                                          const std::string& path,
                                                           int expectedRows = -1);
     /// The same from text; `label` names it in messages.
     [[nodiscard]] static kd::Result<LevelRecordFile> parse(kd::Engine& engine, std::string text,
-                                                           const std::string& label, const std::string& mode,
+                                                           const std::string& label,
+                                                           const std::string& mode,
                                                            int expectedRows = -1);
 
     /// The level object of row `index` (0-based), outside any scene: the level template.
-    [[nodiscard]] static kd::Result<kd::ObjectTree> build(kd::Engine& engine, const LevelRecordFile& file,
-                                                          int index);
+    [[nodiscard]] static kd::Result<kd::ObjectTree> build(kd::Engine& engine,
+                                                          const LevelRecordFile& file, int index);
     /// The level object of row `index` in the running scene: a copy of `build`'s tree at the
     /// world origin, unrotated, with no parent. Nothing joins the scene when the row fails.
-    [[nodiscard]] static kd::Result<kd::GameObject*> spawn(kd::Engine& engine, const LevelRecordFile& file,
-                                                           int index);
+    [[nodiscard]] static kd::Result<kd::GameObject*> spawn(kd::Engine& engine,
+                                                           const LevelRecordFile& file, int index);
 };

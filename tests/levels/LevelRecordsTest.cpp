@@ -13,8 +13,8 @@
 #include "levels/LevelMoney.h"
 #include "levels/LevelRecords.h"
 #include "platform/core/Engine.h"
-#include "platform/render/TextMesh.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Templates.h"
 #include "tests/platform/EngineFixture.h"
@@ -24,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path shippedAssets() { return fs::path(KESTRALA_SOURCE_DIR) / "assets"; }
+fs::path shippedAssets() {
+    return fs::path(KESTRALA_SOURCE_DIR) / "assets";
+}
 
 void expectNear(Vec3 got, Vec3 want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
@@ -52,14 +54,16 @@ TEST_F(ShippedLevelsTest, TheSampleHoldsThreeRowsAsWritten) {
     EXPECT_FALSE(chain.hasFinish);
     ASSERT_EQ(chain.checkpoints.size(), 3u);
     expectNear(chain.checkpoints[1], {30, 0, 40}, "second checkpoint");
-    EXPECT_EQ(chain.templates, (std::vector<std::string>{"checkpoint_gate", "checkpoint_gate", "checkpoint_gate"}));
+    EXPECT_EQ(chain.templates,
+              (std::vector<std::string>{"checkpoint_gate", "checkpoint_gate", "checkpoint_gate"}));
     EXPECT_TRUE(file->rows[0].hasFinish);
     EXPECT_EQ(file->rows[2].collect, 2);
     EXPECT_EQ(file->levelName(1), "level_sample_2");
 
     Result<LevelRecordFile> wrongCount = LevelRecords::load(engine(), "sample", 40);
     ASSERT_FALSE(wrongCount);
-    EXPECT_EQ(wrongCount.error(), LevelRecords::path(engine().assetDir(), "sample") + ": 3 levels, expected 40");
+    EXPECT_EQ(wrongCount.error(),
+              LevelRecords::path(engine().assetDir(), "sample") + ": 3 levels, expected 40");
 }
 
 TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
@@ -82,7 +86,8 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
     EXPECT_EQ(scene().findObjectOfType<LevelMoney>()->levelMoney, 200);
     ASSERT_NE(scene().findObjectOfType<DestroyPin>(), nullptr);
     EXPECT_FLOAT_EQ(scene().findObjectOfType<DestroyPin>()->timer, 45);
-    EXPECT_EQ(scene().findObjectOfType<CountNumber>(true), nullptr) << "no collect count in this row";
+    EXPECT_EQ(scene().findObjectOfType<CountNumber>(true), nullptr)
+        << "no collect count in this row";
     EXPECT_EQ(scene().find("finish"), nullptr) << "no finish spot in this row";
 
     GameObject* start = at("level_sample_2/carPos");
@@ -91,7 +96,8 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
     for (int i = 0; i < 3; ++i) {
         GameObject* pt = at("level_sample_2/checkpoints/pt_" + std::to_string(i));
         ASSERT_NE(pt, nullptr) << i;
-        expectNear(pt->transform().position(), file->rows[1].checkpoints[static_cast<std::size_t>(i)], "chain");
+        expectNear(pt->transform().position(),
+                   file->rows[1].checkpoints[static_cast<std::size_t>(i)], "chain");
     }
 
     // Placements: copies of the gate, placed, turned and overridden one by one.
@@ -100,10 +106,12 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
     expectNear(gate2->transform().position(), {30, 0, 40}, "gate 2");
     expectNear(gate2->transform().eulerAngles(), {0, 30, 0}, "gate 2 turned");
     ASSERT_NE(comp<TextMesh>("level_sample_2/gate_1/label"), nullptr);
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_1/label")->text, "1") << "the template's own number";
+    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_1/label")->text, "1")
+        << "the template's own number";
     EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_2/label")->text, "2");
     EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_3/label")->text, "3");
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_3/label")->color, Color::fromBytes(0xff, 0xd2, 0x3f, 0xff));
+    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_3/label")->color,
+              Color::fromBytes(0xff, 0xd2, 0x3f, 0xff));
     EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_2/label")->color, (Color{1, 1, 1, 1}));
     // The stored template keeps its own values.
     Result<GameObject*> gate = engine().templates().get("checkpoint_gate");
@@ -112,7 +120,7 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
     step();
 }
 
-TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileBuilds) {
+TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileSpawnsInItsVenueAndRuns) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(shippedAssets() / "levels")) {
         if (entry.path().extension() != ".json") continue;
@@ -122,9 +130,15 @@ TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileBuilds) {
         ASSERT_TRUE(file) << file.error();
         EXPECT_FALSE(file->rows.empty());
         for (std::size_t i = 0; i < file->rows.size(); ++i) {
-            Result<ObjectTree> tree = LevelRecords::build(engine(), file.value(), static_cast<int>(i));
-            ASSERT_TRUE(tree) << tree.error();
-            EXPECT_EQ(tree->roots.size(), 1u);
+            SCOPED_TRACE(i);
+            // Each row in its own venue, run for a few frames (physics included).
+            Result<void> venue = engine().loadNow(file->rows[i].venue);
+            ASSERT_TRUE(venue) << venue.error();
+            Result<GameObject*> level =
+                LevelRecords::spawn(engine(), file.value(), static_cast<int>(i));
+            ASSERT_TRUE(level) << level.error();
+            EXPECT_EQ(scene().find(file->levelName(static_cast<int>(i))), level.value());
+            step(3);
         }
     }
     EXPECT_GT(files, 0u);
@@ -136,7 +150,8 @@ TEST_F(ShippedLevelsTest, EveryRowOfEveryShippedFileBuilds) {
 class LevelRecordsTest : public EngineFixture {
 protected:
     void SetUp() override {
-        loadScene("yard", R"({"objects": [{"name": "Ground"}, {"name": "Car_0", "tag": "Player"}]})");
+        loadScene("yard",
+                  R"({"objects": [{"name": "Ground"}, {"name": "Car_0", "tag": "Player"}]})");
         ASSERT_NE(addTemplate("cone", R"({"objects": [{"name": "cone", "tag": "engel",
             "components": [{"type": "BoxCollider", "size": [1, 1, 1]}],
             "children": [{"name": "label", "components": [{"type": "TextMesh", "text": "cone"}]}]}]})"),
@@ -161,7 +176,7 @@ TEST_F(LevelRecordsTest, AFullRowBuildsEveryPartOfTheLevelObject) {
         "placements": [{"template": "cone", "position": [2, 0, 3], "euler": [0, 45, 0],
                         "overrides": {"label:TextMesh.text": "A", "BoxCollider.size": [2, 2, 2]}},
                        {"name": "other", "template": "cone"}])")),
-                                  2);
+                                      2);
     ASSERT_TRUE(f) << f.error();
     Result<GameObject*> spawned = LevelRecords::spawn(engine(), f.value(), 1);
     ASSERT_TRUE(spawned) << spawned.error();
@@ -193,7 +208,8 @@ TEST_F(LevelRecordsTest, AFullRowBuildsEveryPartOfTheLevelObject) {
 }
 
 TEST_F(LevelRecordsTest, RowsLeaveOutOptionalKeysWithTheirDefaults) {
-    Result<LevelRecordFile> f = parse(file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 0.5, "money": 0})"));
+    Result<LevelRecordFile> f = parse(
+        file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 0.5, "money": 0})"));
     ASSERT_TRUE(f) << f.error();
     const LevelRow& r = f->rows[0];
     EXPECT_EQ(r.startEuler, (Vec3{0, 0, 0}));
@@ -213,46 +229,61 @@ TEST_F(LevelRecordsTest, BadFilesAndRowsAreRefusedNamingFileRowAndField) {
     };
     const Case cases[] = {
         {"not an object", "[]", "park.json: the file must hold a JSON object"},
-        {"unknown top key", R"({"levels": [], "level": []})", R"(park.json: unknown key "level" (expected "levels"))"},
-        {"no list of levels", R"({"levels": {}})", "park.json: \"levels\" must be a list of levels"},
+        {"unknown top key", R"({"levels": [], "level": []})",
+         R"(park.json: unknown key "level" (expected "levels"))"},
+        {"no list of levels", R"({"levels": {}})",
+         "park.json: \"levels\" must be a list of levels"},
         {"row count", file(row() + "," + row()), "park.json: 2 levels, expected 40", 40},
-        {"a row not an object", file(row() + ", 3"), "park.json: levels[1]: a level must be a JSON object"},
-        {"unknown row key", file(row(R"("money2": 3)")), R"(park.json: levels[0]: unknown key "money2")"},
+        {"a row not an object", file(row() + ", 3"),
+         "park.json: levels[1]: a level must be a JSON object"},
+        {"unknown row key", file(row(R"("money2": 3)")),
+         R"(park.json: levels[0]: unknown key "money2")"},
         {"no venue", file(R"({"start": {"position": [0, 0, 0]}, "time": 30, "money": 0})"),
          "park.json: levels[0].venue: is required (the scene the level is played in)"},
-        {"venue not a text", file(R"({"venue": 3, "start": {"position": [0, 0, 0]}, "time": 30, "money": 0})"),
+        {"venue not a text",
+         file(R"({"venue": 3, "start": {"position": [0, 0, 0]}, "time": 30, "money": 0})"),
          "park.json: levels[0].venue: must name a scene"},
-        {"unknown venue", file(R"({"venue": "nowhere", "start": {"position": [0, 0, 0]}, "time": 30, "money": 0})"),
+        {"unknown venue",
+         file(R"({"venue": "nowhere", "start": {"position": [0, 0, 0]}, "time": 30, "money": 0})"),
          R"(park.json: levels[0].venue: no scene "nowhere")"},
         {"no start", file(R"({"venue": "yard", "time": 30, "money": 0})"),
          R"(park.json: levels[0].start: is required ({"position": [x, y, z], "euler": [x, y, z]}))"},
-        {"start without position", file(R"({"venue": "yard", "start": {"euler": [0, 0, 0]}, "time": 30, "money": 0})"),
+        {"start without position",
+         file(R"({"venue": "yard", "start": {"euler": [0, 0, 0]}, "time": 30, "money": 0})"),
          "park.json: levels[0].start.position: is required"},
         {"start position too large for a float",
          file(R"({"venue": "yard", "start": {"position": [0, 1e39, 0]}, "time": 30, "money": 0})"),
          "park.json: levels[0].start.position: must be [x, y, z] of finite numbers"},
         {"start euler of two numbers",
-         file(R"({"venue": "yard", "start": {"position": [0, 0, 0], "euler": [0, 90]}, "time": 30, "money": 0})"),
+         file(
+             R"({"venue": "yard", "start": {"position": [0, 0, 0], "euler": [0, 90]}, "time": 30, "money": 0})"),
          "park.json: levels[0].start.euler: must be [x, y, z] of finite numbers"},
         {"unknown start key",
-         file(R"({"venue": "yard", "start": {"position": [0, 0, 0], "heading": 90}, "time": 30, "money": 0})"),
+         file(
+             R"({"venue": "yard", "start": {"position": [0, 0, 0], "heading": 90}, "time": 30, "money": 0})"),
          R"(park.json: levels[0].start: unknown key "heading")"},
         {"no time", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "money": 0})"),
          "park.json: levels[0].time: is required (seconds)"},
-        {"time zero", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 0, "money": 0})"),
+        {"time zero",
+         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 0, "money": 0})"),
          "park.json: levels[0].time: must be a number above 0 (seconds)"},
-        {"time negative", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": -5, "money": 0})"),
+        {"time negative",
+         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": -5, "money": 0})"),
          "park.json: levels[0].time: must be a number above 0 (seconds)"},
-        {"time as text", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": "60", "money": 0})"),
+        {"time as text",
+         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": "60", "money": 0})"),
          "park.json: levels[0].time: must be a number above 0 (seconds)"},
         {"no money", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30})"),
          "park.json: levels[0].money: is required"},
-        {"money negative", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": -1})"),
+        {"money negative",
+         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": -1})"),
          "park.json: levels[0].money: must be a whole number, 0 or more"},
-        {"money with a fraction", file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": 1.5})"),
+        {"money with a fraction",
+         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": 1.5})"),
          "park.json: levels[0].money: must be a whole number, 0 or more"},
         {"money beyond an int",
-         file(R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": 3000000000})"),
+         file(
+             R"({"venue": "yard", "start": {"position": [0, 0, 0]}, "time": 30, "money": 3000000000})"),
          "park.json: levels[0].money: must be a whole number, 0 or more"},
         {"collect negative", file(row() + ", " + row(R"("collect": -2)")),
          "park.json: levels[1].collect: must be a whole number, 0 or more"},
@@ -264,12 +295,14 @@ TEST_F(LevelRecordsTest, BadFilesAndRowsAreRefusedNamingFileRowAndField) {
          "park.json: levels[0].checkpoints[1]: must be [x, y, z] of finite numbers"},
         {"placements not a list", file(row(R"("placements": {"template": "cone"})")),
          R"(park.json: levels[0].placements: must be a list of {"template": name, ...})"},
-        {"placement without template", file(row(R"("placements": [{"template": "cone"}, {"name": "x"}])")),
+        {"placement without template",
+         file(row(R"("placements": [{"template": "cone"}, {"name": "x"}])")),
          "park.json: levels[0].placements[1].template: is required (a template's name)"},
         {"unknown template", file(row(R"("placements": [{"template": "pylon"}])")),
          R"(park.json: levels[0].placements[0].template: no template "pylon" ()" +
              SceneLoader::templatePath(engine().assetDir(), "pylon") + ": cannot be read)"},
-        {"placement position not finite", file(row(R"("placements": [{"template": "cone", "position": [0, -1e40, 0]}])")),
+        {"placement position not finite",
+         file(row(R"("placements": [{"template": "cone", "position": [0, -1e40, 0]}])")),
          "park.json: levels[0].placements[0].position: must be [x, y, z] of finite numbers"},
     };
     for (const Case& c : cases) {
@@ -287,17 +320,22 @@ TEST_F(LevelRecordsTest, BadPlacementsAreRefusedWhenTheRowIsBuiltAndNothingJoins
         std::string message;
     };
     const Case cases[] = {
-        {"an override of a missing child", R"("placements": [{"template": "cone", "overrides": {"flag:TextMesh.text": "A"}}])",
+        {"an override of a missing child",
+         R"("placements": [{"template": "cone", "overrides": {"flag:TextMesh.text": "A"}}])",
          R"(park.json: levels[0]: cone: overrides "flag:TextMesh.text": no object "flag" in the copy of template "cone")"},
-        {"an override of the wrong kind", R"("placements": [{"name": "c1", "template": "cone", "overrides": {"label:TextMesh.text": 3}}])",
+        {"an override of the wrong kind",
+         R"("placements": [{"name": "c1", "template": "cone", "overrides": {"label:TextMesh.text": 3}}])",
          "park.json: levels[0]: c1/label: TextMesh.text: expected a text, got number"},
-        {"an unknown field", R"("placements": [{"template": "cone", "overrides": {"BoxCollider.sise": [1, 1, 1]}}])",
+        {"an unknown field",
+         R"("placements": [{"template": "cone", "overrides": {"BoxCollider.sise": [1, 1, 1]}}])",
          "park.json: levels[0]: cone: BoxCollider.sise: no such field on BoxCollider"},
         {"an unknown placement key", R"("placements": [{"template": "cone", "scael": [1, 1, 1]}])",
          R"(park.json: levels[0]: cone: unknown key "scael")"},
-        {"a name the level keeps", R"("placements": [{"template": "cone"}, {"name": "carPos", "template": "cone"}])",
+        {"a name the level keeps",
+         R"("placements": [{"template": "cone"}, {"name": "carPos", "template": "cone"}])",
          R"(park.json: levels[0].placements[1]: "carPos" is a name the level object keeps for its own child)"},
-        {"a second finish", R"("finish": [0, 0, 1], "placements": [{"name": "finish", "template": "cone"}])",
+        {"a second finish",
+         R"("finish": [0, 0, 1], "placements": [{"name": "finish", "template": "cone"}])",
          R"(park.json: levels[0].placements[0]: "finish" is a name the level object keeps for its own child)"},
     };
     for (const Case& c : cases) {
@@ -313,7 +351,8 @@ TEST_F(LevelRecordsTest, BadPlacementsAreRefusedWhenTheRowIsBuiltAndNothingJoins
 }
 
 TEST_F(LevelRecordsTest, AFinishPlacementStandsInForTheRowsFinishSpot) {
-    Result<LevelRecordFile> f = parse(file(row(R"("placements": [{"name": "finish", "template": "cone", "position": [3, 0, 3]}])")));
+    Result<LevelRecordFile> f = parse(file(
+        row(R"("placements": [{"name": "finish", "template": "cone", "position": [3, 0, 3]}])")));
     ASSERT_TRUE(f) << f.error();
     ASSERT_TRUE(LevelRecords::spawn(engine(), f.value(), 0));
     ASSERT_NE(scene().find("finish"), nullptr);
@@ -327,7 +366,8 @@ TEST_F(LevelRecordsTest, AnIndexOutsideTheFileIsRefused) {
         SCOPED_TRACE(index);
         Result<GameObject*> r = LevelRecords::spawn(engine(), f.value(), index);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), "park.json: no level at index " + std::to_string(index) + " (the file has 2)");
+        EXPECT_EQ(r.error(),
+                  "park.json: no level at index " + std::to_string(index) + " (the file has 2)");
     }
 }
 
@@ -340,7 +380,8 @@ TEST_F(LevelRecordsTest, ModeNamesAreFileNames) {
     }
     Result<LevelRecordFile> missing = LevelRecords::load(engine(), "park");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), LevelRecords::path(engine().assetDir(), "park") + ": cannot be read");
+    EXPECT_EQ(missing.error(),
+              LevelRecords::path(engine().assetDir(), "park") + ": cannot be read");
 }
 
 TEST_F(LevelRecordsTest, ThePinGoesWhenThePlayerEntersAndStaysForOthers) {
