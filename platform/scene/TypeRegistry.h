@@ -13,9 +13,9 @@
 // Rows of a table register in a loop with closures: a handler given as code taking (T&) or
 // (T&, A) for A int, float, bool or std::string, and a field given as an accessor (T&) -> M*:
 //
-//   for (const Category& c : categories()) {
-//       t.handler(c.click, [c](Menu& m, int i) { m.shop().click(c, i); });
-//       t.field(c.priceField, [p = c.prices](Menu& m) { return &(m.*p); });
+//   for (std::size_t c = 0; c < rows.size(); ++c) {
+//       t.handler(rows[c].click, [c](Menu& m, int i) { m.shop().click(c, i); });
+//       t.field(rows[c].priceField, [p = rows[c].prices](Menu& m) { return &(m.*p); });
 //   }
 //
 // Field kinds: int, float, bool, std::string, Vec3, Color, Ref<GameObject>, Ref<AnyComponent>,
