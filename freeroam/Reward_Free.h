@@ -4,8 +4,11 @@
 // button whose video pays 9500 money.
 //
 // Every handler is bound to a widget of the menu scene. The buy panels are opened and closed by
-// the scene's own wiring; this component never touches them.
+// the scene's own wiring; this component never touches them. The eleven maps are the rows of
+// maps(); their handlers are registered from the rows.
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -42,65 +45,44 @@ public:
         priceDrift = 0, priceStunt = 0, priceRace = 0, priceOffroad = 0, priceMountain = 0,
         priceSeaport = 0;
 
+    /// One lockable map. Its handlers are named after it: MapBuy<name>, NetConnetcCheck<name>,
+    /// Reward<name>, and the video result handler `result`.
+    struct MapRow {
+        const char* name;  ///< "Night"
+        const char* key;   ///< saved key, 1 once bought ("LockNight")
+        const char* flagName;
+        bool* flag;  ///< run unlock flag ("izlendimi_night")
+        const char* lockField;
+        kd::Ref<kd::GameObject> Reward_Free::*lock;  ///< "Lock_night"
+        const char* priceField;
+        int Reward_Free::*price;  ///< "priceNight"
+        const char* panelField;
+        kd::Ref<kd::GameObject> Reward_Free::*panel;  ///< "BuyPanelNight"
+        const char* result;  ///< "RewardedReklamGosterildiNight"
+    };
+    static constexpr std::size_t MapCount = 11;
+    /// The maps, in the order of the map table.
+    static const std::array<MapRow, MapCount>& maps();
+
     /// Start-up: flags from the saved keys, then updateLocks.
     void onCreate() override;
 
     /// Hides the lock of every map whose run flag is true; never shows one.
     void updateLocks();
 
-    // Buy with wallet money.
-    void MapBuyFree();
-    void MapBuyNight();
-    void MapBuySnow();
-    void MapBuyCity();
-    void MapBuyAirport();
-    void MapBuyDrift();
-    void MapBuyStunt();
-    void MapBuyRace();
-    void MapBuyOffroad();
-    void MapBuyMountain();
-    void MapBuySeaport();
+    // The steps behind every map's handlers, by row of maps().
+    /// Buys the map with wallet money, or shows the store panel when the balance is short.
+    void buyMap(std::size_t row);
+    /// The map's video button: reachability first, then the video request.
+    void checkNetForMap(std::size_t row);
+    /// Requests a rewarded video whose completion unlocks the map for this run.
+    void requestMapVideo(std::size_t row);
+    /// The map's video result: a video watched to the end unlocks it for this run.
+    void mapVideoWatched(std::size_t row, bool complated);
 
-    // Video buttons: reachability first, then the video request.
-    void NetConnetcCheckFree();
-    void NetConnetcCheckNight();
-    void NetConnetcCheckSnow();
-    void NetConnetcCheckCity();
-    void NetConnetcCheckAirport();
-    void NetConnetcCheckDrift();
-    void NetConnetcCheckStunt();
-    void NetConnetcCheckRace();
-    void NetConnetcCheckOffroad();
-    void NetConnetcCheckMountain();
-    void NetConnetcCheckSeaport();
+    // The gift button's video: reachability, the request, and the result that pays GiftAmount.
     void NetConnetcCheckGift();
-
-    // Video requests.
-    void RewardFree();
-    void RewardNight();
-    void RewardSnow();
-    void RewardCity();
-    void RewardAirport();
-    void RewardDrift();
-    void RewardStunt();
-    void RewardRace();
-    void RewardOffroad();
-    void RewardMountain();
-    void RewardSeaport();
     void RewardGift();
-
-    // Video results: `complated` is true when the video was watched to the end.
-    void RewardedReklamGosterildi(bool complated);
-    void RewardedReklamGosterildiNight(bool complated);
-    void RewardedReklamGosterildiSnow(bool complated);
-    void RewardedReklamGosterildiCity(bool complated);
-    void RewardedReklamGosterildiAirport(bool complated);
-    void RewardedReklamGosterildiDrift(bool complated);
-    void RewardedReklamGosterildiStunt(bool complated);
-    void RewardedReklamGosterildiRace(bool complated);
-    void RewardedReklamGosterildiOffroad(bool complated);
-    void RewardedReklamGosterildiMountain(bool complated);
-    void RewardedReklamGosterildiSeaport(bool complated);
     void RewardedReklamGosterildiGift(bool complated);
 
     /// Writes the balance ("N0" of the device's culture) into moneyText.

@@ -2,8 +2,12 @@
 // The menu scene's one controller: the screens and their slides, the mode buttons, the settings,
 // the balance, the garage car's look, the part shop and the tuning panels.
 //
-// Sections of Menu.cpp: registration and start-up; navigation and mode buttons; settings and
-// money; the car look; the part shop; tuning panels, text fields and sliders.
+// Rows that repeat are tables registered in loops: the part categories (garage/ShopTable), the
+// mode buttons, the garage panels, the control options and the text fields (Menu.cpp). Their
+// handlers exist by name only, for scene data and scripts.
+//
+// Sections of Menu.cpp: tables; registration and start-up; navigation and mode buttons; settings
+// and money; the car look; tuning panels, text fields and sliders.
 
 #include <array>
 #include <memory>
@@ -12,6 +16,7 @@
 
 #include "garage/FourJants.h"
 #include "garage/PendingPurchase.h"
+#include "garage/ShopTable.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 #include "platform/core/Math.h"
@@ -76,7 +81,7 @@ public:
         spoylerLocks, tOnLocks, tArkaLocks, tYanLocks, roofLocks, guardLocks, antenLocks,
         decalLocks, hoodLocks, detailLocks, detailonLocks, coverLocks, flagLocks, camurlukLLocks,
         neonLocks, driverLocks, hornLocks, engineLocks, farLocks, sisLocks;
-    /// Prices by item index, fixed in the constructor.
+    /// Prices by item index, fixed in the constructor (ShopTable::fillPrices).
     std::vector<int> rimPrice, colorPrice, windowPrice, exhausetPrice, spoylerPrice, tamponYanPrice,
         tamponArkaPrice, tamponOnPrice, roofPrice, guardPrice, antenPrice, decalPrice, hoodPrice,
         detailPrice, detailonPrice, coverPrice, camurlukLPrice, neonPrice, driverPrice, hornPrice,
@@ -113,34 +118,13 @@ public:
     void Move(kd::GameObject* left, kd::GameObject* center);
     void MoveBack(kd::GameObject* center, kd::GameObject* right);
 
-    // ---- mode buttons ----
-    void Free();
-    void City();
-    void Career();
-    void CareerNew();
-    void Parking();
-    void Parkfloor();
-    void Lap();
-    void Lapnew();
-    void Breake();
-    void Ramp();
-    void Checkpoint();
-    void CheckpointNew();
-    void Drift_Mode();
-    void Offroad_Mode();
-    void Mountain_Mode();
-    void Night_Mode();
-    void Stunt_Mode();
-    void Race_Mode();
-    void Snow_Mode();
-    void Airport_Mode();
-    void Seaport_Mode();
+    /// A mode button (the rows of the mode table): the loading screen, `flag` (or none) set, and
+    /// a load of `scene`; a load the loader refuses gives the menu back as it was.
+    void modeButton(bool* flag, const char* scene);
 
     // ---- settings ----
-    void SteeringLeft();
-    void SteeringRight();
-    void Ok();
-    void Tilt();
+    /// A control-scheme option (0 to 3): stored as "control", and the frame slides onto its box.
+    void selectControl(int i);
     void Slider_sound();
     void ManuelGear();
     void ChangeLanguage();
@@ -169,144 +153,42 @@ public:
     static std::array<int, 4> windowColorRow(int i);
     static std::array<int, 4> neonColorRow(int i);
 
-    // ---- part shop: each takes the pressed item's index ----
-    void JantClick(int i);
-    void ColorClick(int i);
-    void coverClick(int i);
-    void camurlukLClick(int i);
-    void WindowClick(int i);
-    void ExhaustClick(int i);
-    void DriverClick(int i);
-    void HornClick(int i);
-    void EngineClick(int i);
-    void FarClick(int i);
-    void SisClick(int i);
-    void NeonClick(int i);
-    void FlagClick(int i);
-    void SpoilerClick(int i);
-    void TamponArkaClick(int i);
-    void TamponOnClick(int i);
-    void TamponYanClick(int i);
-    void RoofClick(int i);
-    void GuardClick(int i);
-    void AntenClick(int i);
-    void DecalClick(int i);
-    void HoodClick(int i);
-    void DetailClick(int i);
-    void DetailonClick(int i);
+    // ---- part shop: the click handlers are the rows of ShopTable ----
     void BoughtObject(int index, const std::string& s, const std::string& all,
                       const std::vector<kd::Ref<kd::GameObject>>& array);
     /// The store panel's close button.
     void StorePanel_back();
+    /// The part shop's controller (item presses, the buy and store panels).
+    ShopTable& shop() { return *shop_; }
     /// The purchase offered last (by the latest item press), or null.
-    const std::shared_ptr<PendingPurchase>& pendingPurchase() const { return pending_; }
+    const std::shared_ptr<PendingPurchase>& pendingPurchase() const { return shop_->pending(); }
 
-    // ---- tuning panels ----
+    // ---- tuning panels: the rows of the panel table, each an open and a back handler ----
     void RotatePlatform(float to);
+    /// Slides the garage out and `panel` in, turning the platform to `angle` degrees.
+    void openPanel(kd::GameObject* panel, float angle);
+    /// Slides `panel` out and the garage back, turning the platform home.
+    void closePanel(kd::GameObject* panel);
+    /// The paint panel's open handler, also opened from code.
     void Renk();
-    void Renk_back();
-    void Jant();
-    void Jant_back();
-    void Neon();
-    void Neon_back();
-    void Spoyler();
-    void Spoyler_back();
-    void TamponOn();
-    void TamponOn_back();
-    void TamponArka();
-    void TamponArka_back();
-    void TamponYan();
-    void TamponYan_back();
-    void Roof();
-    void Roof_back();
-    void Flag();
-    void Flag_back();
-    void Guard();
-    void Guard_back();
-    void Anten();
-    void Anten_back();
-    void Decal();
-    void Decal_back();
-    void Hood();
-    void Hood_back();
-    void Detail();
-    void Detail_back();
-    void DetailOn();
-    void Detail_onback();
-    void Cover();
-    void Cover_back();
-    void CamurlukL();
-    void CamurlukL_back();
-    void Egzoz();
-    void Egzoz_back();
-    void Cam();
-    void Cam_back();
-    void Suspansiyon();
-    void Suspansiyon_back();
-    void Camber();
-    void Camber_back();
-    void Plaka();
-    void Plaka_back();
-    void CamArka();
-    void CamArka_back();
-    void CamOn();
-    void CamOn_back();
-    void Driver();
-    void Driver_back();
-    void Horn();
-    void Horn_back();
-    void Engine();
-    void Engine_back();
-    void Far();
-    void Far_back();
-    void Sis();
-    void Sis_back();
 
     // ---- text fields and sliders ----
-    void PlakaField();
-    void CamonField();
-    void CamarkaField();
     void Slider_Left();
     void Slider_Right();
     void Slider_CamberFront();
     void Slider_CamberRear();
 
 private:
-    friend class PendingPurchase;
+    friend class ShopTable;
 
-    /// The categories of the part shop, in the order of the lock table.
-    enum class Shop : int {
-        Jant, Color, Window, Exhaust, Spoyler, TamponOn, TamponArka, TamponYan, Roof, Guard, Anten,
-        Decal, Hood, Detail, Detailon, Cover, Flag, CamurlukL, Neon, Driver, Horn, Engine, Far, Sis,
-        Count
-    };
-    struct ShopInfo {
-        const char* key;     // selection key ("jant")
-        const char* prefix;  // unlock prefix ("j_")
-        std::vector<int> Menu::*prices;
-        std::vector<kd::Ref<kd::GameObject>> Menu::*locks;
-    };
-    static const ShopInfo& shopInfo(Shop s);
-
-    void ItemClick(Shop s, int i);
-    void selectItem(Shop s, int i);   // the car shows item i as the selection
-    void previewItem(Shop s, int i);  // the car shows item i for the buy question
-    void restoreItem(Shop s);         // the car shows the saved selection again
-    void confirmPurchase(Shop s, int i);
-    void cancelPurchase(Shop s);
     void showList(const std::vector<kd::Ref<kd::GameObject>>& list, int i);
     void applyCover(int i);
     void applyMudguard(int i);
     void applyFlare(bool head, int i);
     const std::vector<kd::Ref<kd::GameObject>>* rimModel(int i) const;
-
-    void openPanel(kd::GameObject* panel, float angle);
-    void closePanel(kd::GameObject* panel);
-    void modeButton(bool* flag, const char* scene);
-    void selectControl(int i);
     void slideToBox(int i);
 
-    std::shared_ptr<PendingPurchase> pending_;
+    std::unique_ptr<ShopTable> shop_;
     // A mode button's load that the loader may still refuse: watched for one frame.
     bool watchingLoad_ = false;
     uint64_t loadCountAtRequest_ = 0;

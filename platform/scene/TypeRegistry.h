@@ -10,6 +10,14 @@
 //       t.staticField("lap", &Menu::lap);
 //   }
 //
+// Rows of a table register in a loop with closures: a handler given as code taking (T&) or
+// (T&, A) for A int, float, bool or std::string, and a field given as an accessor (T&) -> M*:
+//
+//   for (std::size_t c = 0; c < rows.size(); ++c) {
+//       t.handler(rows[c].click, [c](Menu& m, int i) { m.shop().click(c, i); });
+//       t.field(rows[c].priceField, [p = rows[c].prices](Menu& m) { return &(m.*p); });
+//   }
+//
 // Field kinds: int, float, bool, std::string, Vec3, Color, Ref<GameObject>, Ref<AnyComponent>,
 // HandlerBinding, shared assets named in data (MaterialRef, TextureRef), std::vector of any of
 // these, and records (structs with a static `reflect(kd::RecordBuilder<T>&)`).
@@ -20,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <variant>
@@ -306,6 +315,53 @@ struct TypeDescOf<R, std::enable_if_t<detail::Reflectable<R>>> {
 
 // ---- component builders -------------------------------------------------------------------------
 
+namespace detail {
+/// The argument a handler closure takes: its call operator's (or function's) signature after T&.
+template <class Sig>
+struct ClosureSig;
+template <class R, class C, class... A>
+struct ClosureSig<R (C::*)(A...) const> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class C, class... A>
+struct ClosureSig<R (C::*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class C, class... A>
+struct ClosureSig<R (C::*)(A...) const noexcept> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class C, class... A>
+struct ClosureSig<R (C::*)(A...) noexcept> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct ClosureSig<R (*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+template <class R, class... A>
+struct ClosureSig<R (*)(A...) noexcept> {
+    using Args = std::tuple<A...>;
+};
+template <class F, class = void>
+struct ClosureArgs {
+    using Args = typename ClosureSig<std::decay_t<F>>::Args;
+};
+template <class F>
+struct ClosureArgs<F, std::void_t<decltype(&std::decay_t<F>::operator())>> {
+    using Args = typename ClosureSig<decltype(&std::decay_t<F>::operator())>::Args;
+};
+template <class A>
+constexpr ArgKind argKindOf() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::Text;
+    else static_assert(sizeof(A) == 0, "a handler's argument is int, float, bool or std::string");
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -325,6 +381,20 @@ public:
     TypeBuilder& fieldAt(const std::string& name, M* (*address)(T&)) {
         type_.fields.push_back({name, TypeDescOf<M>::get(),
                                 [address](void* o) -> void* { return address(*static_cast<T*>(o)); }});
+        return *this;
+    }
+    /// A field reached through any accessor callable `(T&) -> M*` (captures allowed), so the rows
+    /// of a table can register their fields in a loop. The pointer must stay valid for the
+    /// component's life: it is asked again for every read and write.
+    template <class F>
+        requires(!std::is_member_pointer_v<F> && std::is_invocable_v<const F&, T&> &&
+                 std::is_pointer_v<std::invoke_result_t<const F&, T&>>)
+    TypeBuilder& field(const std::string& name, F accessor) {
+        using M = std::remove_pointer_t<std::invoke_result_t<const F&, T&>>;
+        type_.fields.push_back({name, TypeDescOf<std::remove_cv_t<M>>::get(),
+                                [accessor = std::move(accessor)](void* o) -> void* {
+                                    return const_cast<std::remove_cv_t<M>*>(accessor(*static_cast<T*>(o)));
+                                }});
         return *this;
     }
     template <class M>
@@ -352,6 +422,36 @@ public:
     }
     TypeBuilder& handler(const std::string& name, void (T::*fn)(const std::string&)) {
         return add(name, ArgKind::Text, fn);
+    }
+    /// A handler given as code: a callable taking (T&), or (T&, A) for A int, float, bool or
+    /// std::string (by value or const reference). Captures are allowed, so the rows of a table
+    /// register their handlers in a loop. Data and scripts see it exactly like a member handler
+    /// of the same argument kind, and refuse the same wrong arguments.
+    template <class F>
+        requires(!std::is_member_pointer_v<F>)
+    TypeBuilder& handler(const std::string& name, F fn) {
+        using Args = typename detail::ClosureArgs<F>::Args;
+        static_assert(std::tuple_size_v<Args> >= 1 && std::tuple_size_v<Args> <= 2,
+                      "a handler closure takes (T&) or (T&, argument)");
+        static_assert(std::is_same_v<std::tuple_element_t<0, Args>, T&>,
+                      "a handler closure's first parameter is the component, T&");
+        if constexpr (std::tuple_size_v<Args> == 1) {
+            type_.handlers.push_back({name, ArgKind::None, [fn = std::move(fn)](Component& c, const HandlerArg&) mutable {
+                                          fn(static_cast<T&>(c));
+                                      }});
+        } else {
+            using A = std::remove_cvref_t<std::tuple_element_t<1, Args>>;
+            constexpr ArgKind k = detail::argKindOf<A>();
+            type_.handlers.push_back({name, k, [fn = std::move(fn)](Component& c, const HandlerArg& a) mutable {
+                                          // Data and scripts check the kind before the call; a
+                                          // widget's own value of another kind passes the default.
+                                          if (auto* v = std::get_if<A>(&a))
+                                              fn(static_cast<T&>(c), *v);
+                                          else
+                                              fn(static_cast<T&>(c), A{});
+                                      }});
+        }
+        return *this;
     }
     ComponentType& type() { return type_; }
 
