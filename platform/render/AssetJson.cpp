@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace kd::assetjson {
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the shared-asset libraries (materials, flare styles, generated textures) have in common:
 // reading their JSON files and the scene-data field kind that names one of their assets.
-// Includes nlohmann/json: include only from platform/ .cpp files.
+// Names nlohmann-json's value type only by declaration: include only from platform/ .cpp files,
+// and nlohmann-json's full header beside it where a file reads JSON.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

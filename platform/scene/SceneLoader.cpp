@@ -14,7 +14,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/JsonDoc.h"
+#include "platform/scene/JsonRecord.h"
 #include "platform/scene/Templates.h"
 #include "platform/scene/TypeRegistry.h"
 

@@ -171,7 +171,12 @@ protected:
             locks << ", {\"name\": \"" << c.locks << "\", \"children\": [{\"name\": \"_\"}" << objects("", c.count, true)
                   << "]}";
         }
-        for (int m = 0; m < 47; ++m) rims << objects("R" + std::to_string(m) + "_", 4, false);
+        for (int m = 0; m < 47; ++m) {
+            std::string prefix = "R";
+            prefix += std::to_string(m);
+            prefix += '_';
+            rims << objects(prefix, 4, false);
+        }
         std::ostringstream panels;
         for (const char* p : kPanels) {
             menu << ", \"" << p << "\": \"Canvas/" << p << "\"";

@@ -238,8 +238,10 @@ TEST(KeyBindingsParse, BadRowsAreWarnedAndSkipped) {
         {R"({"keys": ["x"], "buttons": ["dpup"], "widgets": ["Canvas/Lights"]})", nullptr},
     };
     std::string json = R"({"comment": "rows", "bindings": [)";
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        json += (i ? "," : "") + std::string(rows[i].json);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (i) json += ',';
+        json += rows[i].json;
+    }
     json += "]}";
     Result<std::vector<KeyBinding>> r = KeyBindings::parse(json, "t.json");
     ASSERT_TRUE(r) << r.error();

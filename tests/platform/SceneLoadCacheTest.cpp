@@ -172,7 +172,8 @@ TEST_F(SceneLoadCacheTest, TemplatesReadAgainAfterAClearSeeTheirEdits) {
 // The number of kept parses stays bounded however many files are loaded.
 TEST_F(SceneLoadCacheTest, OnlyAFewRecentFilesAreKept) {
     for (int i = 0; i < 20; ++i) {
-        std::string name = "s" + std::to_string(i);
+        std::string name = "s";
+        name += std::to_string(i);
         write("scenes/" + name + ".json", scene(name));
         ASSERT_TRUE(engine_.loadNow(name));
         EXPECT_EQ(label(), name);

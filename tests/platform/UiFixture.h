@@ -48,12 +48,21 @@ protected:
 /// A RectTransform pinned at the bottom left of its parent, `w` x `h` canvas units; the object's
 /// position then is its bottom-left corner.
 inline std::string placed(float w, float h) {
-    return R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [)" +
-           std::to_string(w) + ", " + std::to_string(h) + "]}";
+    std::string s = R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [)";
+    s += std::to_string(w);
+    s += ", ";
+    s += std::to_string(h);
+    s += "]}";
+    return s;
 }
 /// A position [x, y, 0].
 inline std::string at2(float x, float y) {
-    return "[" + std::to_string(x) + ", " + std::to_string(y) + ", 0]";
+    std::string s = "[";
+    s += std::to_string(x);
+    s += ", ";
+    s += std::to_string(y);
+    s += ", 0]";
+    return s;
 }
 
 /// A binding of `handler` on the object "Probe" with an int argument.

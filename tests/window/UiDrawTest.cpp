@@ -372,7 +372,9 @@ TEST_F(UiDraw, ManyButtonsWithLabelsAndIconsNeedOnlyAFewDrawCalls) {
     std::string objs;
     for (int i = 0; i < 40; ++i) {
         if (i) objs += ",";
-        objs += object("B" + std::to_string(i), static_cast<float>(i % 8) * 40, static_cast<float>(i / 8) * 48,
+        std::string name = "B";
+        name += std::to_string(i);
+        objs += object(name, static_cast<float>(i % 8) * 40, static_cast<float>(i / 8) * 48,
                        36, 40, R"({"type": "Image", "color": "#3fa7ff", "sprite": "rounded"}, {"type": "Button"})",
                        object("L", 0, 0, 36, 40, R"({"type": "Text", "text": ")" + std::to_string(i) +
                                                    R"(", "fontSize": 20, "color": "#ffffff"})") + "," +

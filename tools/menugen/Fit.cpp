@@ -2,6 +2,7 @@
 // registry or the asset libraries do not know is left out and noted, never written.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <set>
 

@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "freeroam/GiftSocial.h"
 #include "freeroam/Reward_Free.h"

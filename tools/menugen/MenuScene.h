@@ -2,7 +2,7 @@
 // The menu scene, built from compact tables: screens, the garage's category panels with their
 // item buttons, popups, the 3D showroom and the dressed garage car. See MenuScene.cpp.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

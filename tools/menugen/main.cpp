@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -254,7 +254,7 @@ TEST_F(CarPartsTest, WrapAndMudFlapTexturesExistAndDiffer) {
     };
     const Case cases[] = {{"cover", "cover_", kCoverTextures, 0.5f},
                           {"camurlukL", "mudflap_", kMudflapTextures, 0.0f}};
-    std::set<std::vector<std::uint8_t>> pictures;
+    std::set<std::string> pictures;  // the pictures' bytes
     TextureLibrary::clear();  // fresh pictures: none painted yet by an earlier test
     for (const Case& c : cases) {
         EXPECT_EQ(CarParts::count(c.category), c.count + 1);
@@ -277,7 +277,7 @@ TEST_F(CarPartsTest, WrapAndMudFlapTexturesExistAndDiffer) {
             t->ensurePixels();
             EXPECT_GT(t->version, version) << "the renderer must see new pixels";
             ASSERT_EQ(t->rgba.size(), static_cast<std::size_t>(t->width * t->height * 4));
-            EXPECT_TRUE(pictures.insert(t->rgba).second) << "same picture as another";
+            EXPECT_TRUE(pictures.insert(std::string(t->rgba.begin(), t->rgba.end())).second) << "same picture as another";
             double sum = 0;
             std::set<std::uint32_t> colours;
             for (std::size_t k = 0; k < t->rgba.size(); k += 4) {

@@ -106,9 +106,12 @@ uint64_t runOnce(std::vector<std::string>& events) {
     make("Ground", {0, -0.5f, 0}, Quat::euler(8, 0, 3), {60, 1, 60}, 0, false);
     make("Zone", {0, 0.5f, -3}, {}, {6, 1, 2}, 0, true);
     std::vector<GameObject*> boxes;
-    for (int i = 0; i < 8; ++i)
-        boxes.push_back(make("B" + std::to_string(i), {(i % 3) * 0.7f - 0.7f, 1.0f + i * 1.1f, (i % 2) * 0.4f},
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "B";
+        name += std::to_string(i);
+        boxes.push_back(make(name, {(i % 3) * 0.7f - 0.7f, 1.0f + i * 1.1f, (i % 2) * 0.4f},
                              Quat::euler(i * 11.0f, i * 23.0f, 0), {0.8f, 0.6f, 1.0f}, 1 + i * 0.5f, false));
+    }
     for (int i = 0; i < 300; ++i) engine.frame(0.02);
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* p, std::size_t n) {
