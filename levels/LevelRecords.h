@@ -26,7 +26,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
-#include "platform/scene/JsonDoc.h"
+#include "platform/scene/JsonRecord.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "platform/core/Result.h"
-#include "platform/scene/JsonDoc.h"
+#include "platform/scene/JsonRecord.h"
 #include "platform/scene/Scene.h"
 
 namespace kd {
