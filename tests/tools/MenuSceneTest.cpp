@@ -274,6 +274,9 @@ TEST_F(MenuScene, EveryItemButtonSellsItsOwnItem) {
         auto& prices = menuField<std::vector<int>>(*menu_, s.prices);
         kd::GameObject* panel = menuField<kd::Ref<kd::GameObject>>(*menu_, s.panel).get();
         ASSERT_NE(panel, nullptr);
+        // The item buttons are made when the panel first opens.
+        EXPECT_TRUE(locks.empty()) << "built before the panel opened";
+        panel->setActive(true);
         ASSERT_EQ(locks.size(), prices.size());
         std::set<kd::GameObject*> buttons;
         for (std::size_t i = 0; i < locks.size(); ++i) {
@@ -298,8 +301,11 @@ TEST_F(MenuScene, EveryItemButtonSellsItsOwnItem) {
             PriceTag* tag = button->getComponentInChildren<PriceTag>(true);
             ASSERT_NE(tag, nullptr);
             EXPECT_EQ(tag->price, prices[i]);
-            // At most three children: picture, price, lock.
-            EXPECT_LE(button->transform().childCount(), 3);
+            // Picture, price, lock and the place of the fitted mark, nothing else.
+            ASSERT_EQ(button->transform().childCount(), 4);
+            const char* const parts[] = {"Pic", "Price", "Lock", "Mark"};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(button->transform().child(k)->name(), parts[k]);
+            EXPECT_EQ(button->name(), "Item" + std::to_string(i));
         }
     }
 }

@@ -211,6 +211,8 @@ int fitToRegistry(Json& scene, std::vector<std::string>& notes) {
         };
         for (const kd::FieldInfo& fi : menu->fields) {
             if (!isReference(fi.type) || runtime.count(fi.name)) continue;
+            // Lock lists are filled by the panels' item grids when they are built.
+            if (fi.name.size() > 5 && fi.name.compare(fi.name.size() - 5, 5, "Locks") == 0) continue;
             if (data && data->contains(fi.name)) continue;
             notes.push_back("Menu." + fi.name + " is bound by no data");
             ++unbound;

@@ -157,12 +157,6 @@ Json call(const std::string& handler, const std::string& target = "Menu") {
     return b;
 }
 
-Json callArg(const std::string& handler, int arg, const std::string& target = "Menu") {
-    Json b = call(handler, target);
-    b["arg"] = arg;
-    return b;
-}
-
 Json button(Json bindings) {
     Json c;
     c["type"] = "Button";
@@ -458,7 +452,7 @@ struct Builder {
         comp(lock, image("#0b1022e0"));
         comp(lock, button(Json::array({call("Activation.Show", std::string("Popups/BuyPanel") + m.row)})));
         child(lock, icon("Icon", "lock", kWhite, 44, 0, 38));
-        child(lock, priceTag("Price", m.price, 24, kYellow, 112, 28, -2));
+        child(lock, priceTag("Price", 0, 24, kYellow, 112, 28, -2, m.row));
         // The map's name again, over the plate: a locked card still says which map it is.
         if (mode) child(lock, label("Name", mode->key, 18, kTeal, 156, 40, 0, -46));
         return lock;
@@ -466,14 +460,17 @@ struct Builder {
 
     /// A price in "N0" with a coin left of it: Text + PriceTag on the object, the coin a child.
     static Json priceTag(const std::string& name, int price, int size, const std::string& color, double w,
-                         double x = 0, double y = 0) {
+                         double x = 0, double y = 0, const std::string& map = "") {
         Json o = node(name);
         at(o, x, y);
         comp(o, rect(w, size * 1.4));
         comp(o, text(size, color, 0));
         Json pt;
         pt["type"] = "PriceTag";
-        pt["price"] = price;
+        if (map.empty())
+            pt["price"] = price;
+        else
+            pt["map"] = map;
         comp(o, pt);
         child(o, icon("Coin", "coin", kWhite, size * 1.15, -w / 2 - size * 0.75, 0));
         return o;
@@ -742,32 +739,8 @@ struct Builder {
         return hex(byte(c.r), byte(c.g), byte(c.b));
     }
 
-    /// One item button: plate + button, the picture, the price and the lock icon.
-    Json itemButton(const Category& c, int i, int price, const std::string& path) {
-        Json b = node("Item" + std::to_string(i));
-        comp(b, rect(148, 108));
-        comp(b, image(kPlate));
-        Json clicks = Json::array({callArg(std::string("Menu.") + c.click, i)});
-        if (*c.preview) clicks.push_back(callArg(c.preview, i));
-        comp(b, button(clicks));
-        child(b, picture(c, i, 80));
-        Json tag = node("Price");
-        at(tag, 0, -38);
-        comp(tag, rect(140, 26));
-        comp(tag, text(20, price == 0 ? kGreen : kYellow));
-        Json pt;
-        pt["type"] = "PriceTag";
-        pt["price"] = price;
-        comp(tag, pt);
-        child(b, tag);
-        Json lock = icon("Lock", "lock", kWhite, 30, 54, 34);
-        if (price == 0) lock["active"] = false;
-        child(b, lock);
-        bindList(c.locks, path + "/Lock");
-        return b;
-    }
-
-    /// The sheet at the bottom of a panel: pages of up to 12 item buttons with arrows.
+    /// The sheet at the bottom of a panel: its PartGrid makes the pages of up to 12 item buttons
+    /// when the panel first opens; the arrows and the page caption show with more than one page.
     Json itemSheet(const Category& c, const std::string& panelPath) {
         const std::string base = panelPath + "/Sheet";
         Json sheet = node("Sheet");
@@ -779,43 +752,34 @@ struct Builder {
         r["pivot"] = v2(0.5, 0);
         comp(sheet, r);
         comp(sheet, image(kSheet, ""));
-        const std::vector<int>& price = prices(c);
-        int n = items(c);
-        int pageCount = (n + 11) / 12;
+        Json prev = plateButton("Prev", kBlue, 64, 120, Json::array({call("PanelPages.Prev", base)}));
+        at(prev, -555, -22);
+        child(prev, icon("Icon", "arrow_left", kWhite, 40));
+        child(sheet, prev);
+        Json next = plateButton("Next", kBlue, 64, 120, Json::array({call("PanelPages.Next", base)}));
+        at(next, 555, -22);
+        child(next, icon("Icon", "arrow_right", kWhite, 40));
+        child(sheet, next);
+        Json pageText = node("PageText");
+        at(pageText, 0, 120);
+        comp(pageText, rect(200, 36));
+        comp(pageText, text(24, kMuted, 1, ""));
+        child(sheet, pageText);
         Json pagesComp;
         pagesComp["type"] = "PanelPages";
-        pagesComp["pages"] = Json::array();
-        for (int p = 0; p < pageCount; ++p) {
-            std::string pageName = "Page" + std::to_string(p + 1);
-            Json page = node(pageName);
-            if (p != 0) page["active"] = false;
-            for (int k = 0; k < 12 && p * 12 + k < n; ++k) {
-                int i = p * 12 + k;
-                int col = k % 6, row = k / 6;
-                Json b = itemButton(c, i, price[static_cast<std::size_t>(i)], base + "/" + pageName + "/Item" + std::to_string(i));
-                at(b, (col - 2.5) * 160, row == 0 ? 38 : -82);
-                child(page, b);
-            }
-            child(sheet, page);
-            pagesComp["pages"].push_back(base + "/" + pageName);
-        }
-        if (pageCount > 1) {
-            Json prev = plateButton("Prev", kBlue, 64, 120, Json::array({call("PanelPages.Prev", base)}));
-            at(prev, -555, -22);
-            child(prev, icon("Icon", "arrow_left", kWhite, 40));
-            child(sheet, prev);
-            Json next = plateButton("Next", kBlue, 64, 120, Json::array({call("PanelPages.Next", base)}));
-            at(next, 555, -22);
-            child(next, icon("Icon", "arrow_right", kWhite, 40));
-            child(sheet, next);
-            Json pageText = node("PageText");
-            at(pageText, 0, 120);
-            comp(pageText, rect(200, 36));
-            comp(pageText, text(24, kMuted, 1, "1 / " + std::to_string(pageCount)));
-            child(sheet, pageText);
-            pagesComp["pageText"] = base + "/PageText";
-        }
+        pagesComp["pageText"] = base + "/PageText";
         comp(sheet, pagesComp);
+        Json grid;
+        grid["type"] = "PartGrid";
+        grid["source"] = c.key;
+        grid["itemTemplate"] = "PartItem";
+        Json clicks = Json::array({call(std::string("Menu.") + c.click)});
+        if (*c.preview) clicks.push_back(call(c.preview));
+        grid["onClick"] = clicks;
+        grid["first"] = v3(-400, 38, 0);
+        grid["step"] = v3(160, -120, 0);
+        grid["pagedOnly"] = Json::array({base + "/Prev", base + "/Next", base + "/PageText"});
+        comp(sheet, grid);
         return sheet;
     }
 
@@ -1066,7 +1030,7 @@ struct Builder {
         child(price, amount);
         Json pt;
         pt["type"] = "PriceTag";
-        pt["price"] = m.price;
+        pt["map"] = m.row;
         pt["text"] = path + "/Box/Price/Amount";
         comp(price, pt);
         child(box, price);
