@@ -1,4 +1,4 @@
-// The shipped menu scene (written by kestrala_menugen) as the game loads it: every shop item has
+// The shipped menu scene as the game loads it: every shop item has
 // a button that calls its category's handler with its own index, a price tag with its price and
 // a lock icon that shows exactly when it costs money; every part list holds one object per item;
 // every garage panel opens and closes through its own handlers; the popups sit on their own
