@@ -131,8 +131,15 @@ void MenuFirstPanelOpen(benchmark::State& state) {
         }
         state.ResumeTiming();
         p->setActive(true);
+        state.PauseTiming();
+        const bool made = Menu::instance->detailLocks.size() == 61;
+        state.ResumeTiming();
+        if (!made) {
+            state.SkipWithError("the detail panel has no 61 item buttons");
+            break;
+        }
     }
 }
-BENCHMARK(MenuFirstPanelOpen)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuFirstPanelOpen)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

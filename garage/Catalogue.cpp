@@ -18,7 +18,14 @@ Catalogue& gameSlot() {
 }
 bool gameTried = false;
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
+}
 
 kd::Error at(const std::string& file, const std::string& entry, const std::string& problem) {
     return kd::fail(file + ": " + entry + ": " + problem);
