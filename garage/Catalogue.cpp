@@ -34,7 +34,8 @@ kd::Error at(const std::string& file, const std::string& entry, const std::strin
 // A price: a whole number in 0 .. 2^31 - 1.
 bool readPrice(const kd::JsonValue& v, int& out, std::string& problem) {
     if (!v.isInteger()) {
-        problem = std::string("expected a whole number, got ") + (v.isFloat() ? "a fraction" : v.typeName());
+        problem = std::string("expected a whole number, got ") +
+                  (v.isFloat() ? "a fraction" : v.typeName());
         return false;
     }
     if (!v.isUnsigned() && v.int64() < 0) {
@@ -53,15 +54,16 @@ bool readPrice(const kd::JsonValue& v, int& out, std::string& problem) {
 
 const std::vector<std::string>& Catalogue::partKeys() {
     static const std::vector<std::string> keys = {
-        "jant", "renk",   "renkCam", "egzoz", "spoyler", "ton",       "tarka", "tyan",
-        "roof", "guard",  "anten",   "decal", "hood",    "detail",    "detailon", "cover",
-        "flag", "camurlukL", "neon", "driver", "horn",   "engine",    "far",   "sis"};
+        "jant", "renk",      "renkCam", "egzoz",  "spoyler", "ton",    "tarka",    "tyan",
+        "roof", "guard",     "anten",   "decal",  "hood",    "detail", "detailon", "cover",
+        "flag", "camurlukL", "neon",    "driver", "horn",    "engine", "far",      "sis"};
     return keys;
 }
 
 const std::vector<std::string>& Catalogue::mapNames() {
-    static const std::vector<std::string> names = {"Free",  "Night", "Snow",    "City",     "Airport", "Drift",
-                                                   "Stunt", "Race",  "Offroad", "Mountain", "Seaport"};
+    static const std::vector<std::string> names = {"Free",    "Night",    "Snow",   "City",
+                                                   "Airport", "Drift",    "Stunt",  "Race",
+                                                   "Offroad", "Mountain", "Seaport"};
     return names;
 }
 
@@ -69,17 +71,20 @@ kd::Result<Catalogue> Catalogue::parse(std::string text, const std::string& file
     kd::Result<kd::JsonDoc> doc = kd::JsonDoc::parse(std::move(text));
     if (!doc) return kd::fail(file + ": not JSON: " + doc.error());
     kd::JsonValue root = doc->root();
-    if (!root.isObject()) return kd::fail(file + ": expected an object with \"parts\" and \"maps\"");
+    if (!root.isObject())
+        return kd::fail(file + ": expected an object with \"parts\" and \"maps\"");
     for (std::size_t i = 0; i < root.size(); ++i) {
         std::string_view k = root.keyAt(i);
-        if (k != "parts" && k != "maps" && k != "comment") return at(file, inQuotes(k), "unknown entry");
+        if (k != "parts" && k != "maps" && k != "comment")
+            return at(file, inQuotes(k), "unknown entry");
     }
     Catalogue c;
     c.file_ = file;
 
     kd::JsonValue parts = root.find("parts");
     if (!parts.valid()) return kd::fail(file + ": \"parts\" is missing");
-    if (!parts.isObject()) return at(file, "parts", std::string("expected an object, got ") + parts.typeName());
+    if (!parts.isObject())
+        return at(file, "parts", std::string("expected an object, got ") + parts.typeName());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string key(parts.keyAt(i));
         const auto& known = partKeys();
@@ -87,8 +92,11 @@ kd::Result<Catalogue> Catalogue::parse(std::string text, const std::string& file
             return at(file, "parts." + inQuotes(key), "no such part category");
         kd::JsonValue list = parts[i];
         const std::string entry = "parts." + inQuotes(key);
-        if (!list.isArray()) return at(file, entry, std::string("expected a list of prices, got ") + list.typeName());
-        if (list.size() == 0) return at(file, entry, "needs at least one item (item 0, the stock one)");
+        if (!list.isArray())
+            return at(file, entry,
+                      std::string("expected a list of prices, got ") + list.typeName());
+        if (list.size() == 0)
+            return at(file, entry, "needs at least one item (item 0, the stock one)");
         std::vector<int> prices(list.size());
         for (std::size_t k = 0; k < list.size(); ++k) {
             std::string problem;
@@ -102,12 +110,14 @@ kd::Result<Catalogue> Catalogue::parse(std::string text, const std::string& file
 
     kd::JsonValue maps = root.find("maps");
     if (!maps.valid()) return kd::fail(file + ": \"maps\" is missing");
-    if (!maps.isObject()) return at(file, "maps", std::string("expected an object, got ") + maps.typeName());
+    if (!maps.isObject())
+        return at(file, "maps", std::string("expected an object, got ") + maps.typeName());
     for (std::size_t i = 0; i < maps.size(); ++i) {
         std::string name(maps.keyAt(i));
         const auto& known = mapNames();
         const std::string entry = "maps." + inQuotes(name);
-        if (std::find(known.begin(), known.end(), name) == known.end()) return at(file, entry, "no such map");
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            return at(file, entry, "no such map");
         int p = 0;
         std::string problem;
         if (!readPrice(maps[i], p, problem)) return at(file, entry, problem);
@@ -133,7 +143,8 @@ kd::Result<void> Catalogue::checkCounts(const std::map<std::string, int>& needed
         int have = itemCount(key);
         if (have != it->second)
             return at(file_, "parts." + inQuotes(key),
-                      std::to_string(have) + " prices, but the game has " + std::to_string(it->second) + " items");
+                      std::to_string(have) + " prices, but the game has " +
+                          std::to_string(it->second) + " items");
     }
     return {};
 }
@@ -146,7 +157,9 @@ const std::vector<int>& Catalogue::prices(const std::string& key) const {
 
 int Catalogue::price(const std::string& key, int index) const {
     const std::vector<int>& p = prices(key);
-    return index >= 0 && static_cast<std::size_t>(index) < p.size() ? p[static_cast<std::size_t>(index)] : -1;
+    return index >= 0 && static_cast<std::size_t>(index) < p.size()
+               ? p[static_cast<std::size_t>(index)]
+               : -1;
 }
 
 int Catalogue::mapPrice(const std::string& name) const {

@@ -24,13 +24,13 @@ struct BodyList {
 };
 
 const BodyList kBodyLists[] = {
-    {"egzoz", "egzoz", &Menu::egzoz},         {"spoyler", "spoyler", &Menu::spoyler},
-    {"ton", "tamponOn", &Menu::tamponOn},     {"tarka", "tamponArka", &Menu::tamponArka},
-    {"tyan", "tamponYan", &Menu::tamponYan},  {"roof", "roof", &Menu::roof},
-    {"guard", "guard", &Menu::guard},         {"anten", "anten", &Menu::anten},
-    {"decal", "decal", &Menu::decal},         {"hood", "hood", &Menu::hood},
-    {"detail", "detail", &Menu::detail},      {"detailon", "detailon", &Menu::detailon},
-    {"flag", "flag", &Menu::flag},            {"driver", "driver", &Menu::driver},
+    {"egzoz", "egzoz", &Menu::egzoz},        {"spoyler", "spoyler", &Menu::spoyler},
+    {"ton", "tamponOn", &Menu::tamponOn},    {"tarka", "tamponArka", &Menu::tamponArka},
+    {"tyan", "tamponYan", &Menu::tamponYan}, {"roof", "roof", &Menu::roof},
+    {"guard", "guard", &Menu::guard},        {"anten", "anten", &Menu::anten},
+    {"decal", "decal", &Menu::decal},        {"hood", "hood", &Menu::hood},
+    {"detail", "detail", &Menu::detail},     {"detailon", "detailon", &Menu::detailon},
+    {"flag", "flag", &Menu::flag},           {"driver", "driver", &Menu::driver},
 };
 
 /// A texture category and the Menu list of its textures (entry 0 is none).
@@ -48,12 +48,13 @@ T* addRegistered(kd::GameObject& g, const char* type) {
 
 void addMesh(kd::GameObject& o, const kd::PartPiece& p) {
     addRegistered<kd::MeshFilter>(o, "MeshFilter")->shape = p.mesh;
-    addRegistered<kd::MeshRenderer>(o, "MeshRenderer")->material = kd::MaterialLibrary::get(p.material);
+    addRegistered<kd::MeshRenderer>(o, "MeshRenderer")->material =
+        kd::MaterialLibrary::get(p.material);
 }
 
 bool placed(const kd::PartPiece& p) {
-    return p.position.x != 0 || p.position.y != 0 || p.position.z != 0 || p.euler.x != 0 || p.euler.y != 0 ||
-           p.euler.z != 0;
+    return p.position.x != 0 || p.position.y != 0 || p.position.z != 0 || p.euler.x != 0 ||
+           p.euler.y != 0 || p.euler.z != 0;
 }
 
 /// An object for one item, showing its pieces: on itself when it is one piece at the origin,
@@ -81,7 +82,9 @@ kd::GameObject* itemObject(kd::Scene& scene, kd::GameObject* parent, const std::
 
 }  // namespace
 
-void GarageParts::onCreate() { build(); }
+void GarageParts::onCreate() {
+    build();
+}
 
 void GarageParts::build() {
     if (built_) return;
@@ -95,7 +98,8 @@ void GarageParts::build() {
             ObjectList made;
             const int n = kd::CarParts::count(l.key);
             for (int i = 0; i < n; ++i)
-                made.emplace_back(itemObject(*scene, group, std::string(l.key) + "_" + std::to_string(i),
+                made.emplace_back(itemObject(*scene, group,
+                                             std::string(l.key) + "_" + std::to_string(i),
                                              kd::CarParts::pieces(l.key, i), i == 0));
             if (m) m->*l.list = std::move(made);
         }
@@ -108,7 +112,8 @@ void GarageParts::build() {
         if (!wheel) continue;
         const bool left = w == 0 || w == 2;
         for (int r = 0; r < rims; ++r) {
-            kd::GameObject* rim = itemObject(*scene, wheel, "rim_" + std::to_string(r), kd::CarParts::pieces("jant", r), r == 0);
+            kd::GameObject* rim = itemObject(*scene, wheel, "rim_" + std::to_string(r),
+                                             kd::CarParts::pieces("jant", r), r == 0);
             if (left) rim->transform().setLocalEulerAngles({0, 180, 0});
             models[static_cast<std::size_t>(r)].jant.emplace_back(rim);
         }

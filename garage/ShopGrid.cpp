@@ -20,7 +20,17 @@
 namespace {
 
 /// How a category's buttons picture their items.
-enum class Look { Mesh, BodyColour, WindowTint, NeonColour, Texture, Horn, Engine, HeadLight, FogLight };
+enum class Look {
+    Mesh,
+    BodyColour,
+    WindowTint,
+    NeonColour,
+    Texture,
+    Horn,
+    Engine,
+    HeadLight,
+    FogLight
+};
 
 struct Row {
     const char* key;     // saved key and catalogue key ("jant")
@@ -73,7 +83,9 @@ constexpr float kPic = 80;  // the picture's box on a button, canvas units
 // Rows in each of the Menu's colour tables (body, window, neon).
 constexpr int kColourRows = 21;
 
-kd::PartGridItem sprite(const char* name, kd::Color c, float size) { return {"", name, c, {size, size}}; }
+kd::PartGridItem sprite(const char* name, kd::Color c, float size) {
+    return {"", name, c, {size, size}};
+}
 
 kd::Color rowColour(std::array<int, 4> row, bool glass) {
     return kd::Color::fromBytes(row[0], row[1], row[2], glass ? std::min(255, 90 + row[3]) : 255);
@@ -84,20 +96,25 @@ kd::Color lightColour(const std::string& style) {
     auto s = kd::FlareStyle::get(style);
     if (!s || s->elements.empty()) return kWhite;
     kd::Color c = s->elements.front().color;
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return kd::Color::fromBytes(byte(c.r), byte(c.g), byte(c.b));
 }
 
 kd::PartGridItem picture(const Row& r, int i) {
     switch (r.look) {
-        case Look::BodyColour: return sprite("circle", rowColour(Menu::bodyColorRow(i), false), kPic * 0.72f);
-        case Look::WindowTint: return sprite("circle", rowColour(Menu::windowColorRow(i), true), kPic * 0.72f);
+        case Look::BodyColour:
+            return sprite("circle", rowColour(Menu::bodyColorRow(i), false), kPic * 0.72f);
+        case Look::WindowTint:
+            return sprite("circle", rowColour(Menu::windowColorRow(i), true), kPic * 0.72f);
         case Look::NeonColour:
             if (i == 0) return sprite("close", kMuted, kPic * 0.5f);
             return sprite("circle", rowColour(Menu::neonColorRow(i), false), kPic * 0.72f);
         case Look::Texture: {
             std::string tex = kd::CarParts::textureName(r.key, i);
-            if (tex.empty() || !kd::TextureLibrary::has(tex)) return sprite(i == 0 ? "close" : "rounded", kMuted, kPic * 0.5f);
+            if (tex.empty() || !kd::TextureLibrary::has(tex))
+                return sprite(i == 0 ? "close" : "rounded", kMuted, kPic * 0.5f);
             return {tex, "", kWhite, {kPic * 1.1f, kPic * 0.7f}};
         }
         case Look::Mesh: {
@@ -107,10 +124,14 @@ kd::PartGridItem picture(const Row& r, int i) {
             if (!kd::TextureLibrary::has(tex)) return sprite("car", kMuted, kPic * 0.6f);
             return {tex, "", kWhite, {kPic * 1.05f, kPic * 0.8f}};
         }
-        case Look::Horn: return sprite("horn", kWhite, kPic * 0.6f);
-        case Look::Engine: return sprite("speaker", kWhite, kPic * 0.6f);
-        case Look::HeadLight: return sprite("star", lightColour("head_" + std::to_string(i)), kPic * 0.62f);
-        case Look::FogLight: return sprite("star", lightColour("fog_" + std::to_string(i)), kPic * 0.62f);
+        case Look::Horn:
+            return sprite("horn", kWhite, kPic * 0.6f);
+        case Look::Engine:
+            return sprite("speaker", kWhite, kPic * 0.6f);
+        case Look::HeadLight:
+            return sprite("star", lightColour("head_" + std::to_string(i)), kPic * 0.62f);
+        case Look::FogLight:
+            return sprite("star", lightColour("fog_" + std::to_string(i)), kPic * 0.62f);
     }
     return {};
 }
@@ -141,14 +162,26 @@ std::map<std::string, int> ShopGrid::itemCounts() {
     for (const Row& r : kRows) {
         switch (r.look) {
             case Look::Mesh:
-            case Look::Texture: out[r.key] = kd::CarParts::count(r.key); break;
+            case Look::Texture:
+                out[r.key] = kd::CarParts::count(r.key);
+                break;
             case Look::BodyColour:
             case Look::WindowTint:
-            case Look::NeonColour: out[r.key] = kColourRows; break;
-            case Look::Horn: out[r.key] = kd::AudioClips::kHorns; break;
-            case Look::Engine: out[r.key] = kd::AudioClips::kEngines; break;
-            case Look::HeadLight: out[r.key] = flareCount("head_"); break;
-            case Look::FogLight: out[r.key] = flareCount("fog_"); break;
+            case Look::NeonColour:
+                out[r.key] = kColourRows;
+                break;
+            case Look::Horn:
+                out[r.key] = kd::AudioClips::kHorns;
+                break;
+            case Look::Engine:
+                out[r.key] = kd::AudioClips::kEngines;
+                break;
+            case Look::HeadLight:
+                out[r.key] = flareCount("head_");
+                break;
+            case Look::FogLight:
+                out[r.key] = flareCount("fog_");
+                break;
         }
     }
     return out;

@@ -49,12 +49,22 @@ void dressPicture(GameObject& pic, const PartGridItem& item) {
 
 }  // namespace
 
-void PartGrid::setProvider(Provider p) { providerSlot() = std::move(p); }
-void PartGrid::setBuiltHook(BuiltHook h) { builtHookSlot() = std::move(h); }
-const PartGrid::Provider& PartGrid::provider() { return providerSlot(); }
-const PartGrid::BuiltHook& PartGrid::builtHook() { return builtHookSlot(); }
+void PartGrid::setProvider(Provider p) {
+    providerSlot() = std::move(p);
+}
+void PartGrid::setBuiltHook(BuiltHook h) {
+    builtHookSlot() = std::move(h);
+}
+const PartGrid::Provider& PartGrid::provider() {
+    return providerSlot();
+}
+const PartGrid::BuiltHook& PartGrid::builtHook() {
+    return builtHookSlot();
+}
 
-void PartGrid::onEnable() { build(); }
+void PartGrid::onEnable() {
+    build();
+}
 
 bool PartGrid::build() {
     if (built_) return true;
@@ -96,7 +106,8 @@ bool PartGrid::build() {
                 button->onClick = onClick;
                 for (HandlerBinding& h : button->onClick) h.arg = i;
             }
-            if (GameObject* pic = b->transform().find("Pic")) dressPicture(*pic, items_[static_cast<std::size_t>(i)]);
+            if (GameObject* pic = b->transform().find("Pic"))
+                dressPicture(*pic, items_[static_cast<std::size_t>(i)]);
             buttons_.emplace_back(b);
         }
     }

@@ -35,17 +35,18 @@ struct PartGridItem {
 
 class PartGrid : public Component {
 public:
-    std::string source;        ///< which list of items the provider gives ("jant")
-    std::string itemTemplate;  ///< template name of one item button
+    std::string source;                   ///< which list of items the provider gives ("jant")
+    std::string itemTemplate;             ///< template name of one item button
     std::vector<HandlerBinding> onClick;  ///< bound on every button, with the item's index
-    int columns = 6;   ///< buttons in a row
-    int perPage = 12;  ///< buttons on a page
-    Vec3 first{0, 0, 0};       ///< local position of a page's first button, canvas units
-    Vec3 step{160, -120, 0};   ///< from one column to the next (x) and one row to the next (y)
+    int columns = 6;                      ///< buttons in a row
+    int perPage = 12;                     ///< buttons on a page
+    Vec3 first{0, 0, 0};                  ///< local position of a page's first button, canvas units
+    Vec3 step{160, -120, 0};  ///< from one column to the next (x) and one row to the next (y)
     std::vector<Ref<GameObject>> pagedOnly;  ///< shown only when there is more than one page
 
     /// The items of a source, or false for a source the game does not know.
-    using Provider = std::function<bool(const std::string& source, std::vector<PartGridItem>& items)>;
+    using Provider =
+        std::function<bool(const std::string& source, std::vector<PartGridItem>& items)>;
     /// Called once a grid's buttons exist, before a page is shown.
     using BuiltHook = std::function<void(PartGrid& grid)>;
     static void setProvider(Provider p);

@@ -1,7 +1,6 @@
 // The shop's price book: the shipped file holds exactly the prices the shop sells at, every bad
 // file is refused with the file and the entry named, and a bad file stops the game's start.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -44,14 +43,18 @@ TEST(Catalogue, TheShippedFileHoldsTheShopsPricesAndTheGamesItemCounts) {
         const char* key;
         const std::vector<int>& prices;
     } rows[] = {
-        {"jant", menu.rimPrice},         {"renk", menu.colorPrice},         {"renkCam", menu.windowPrice},
-        {"egzoz", menu.exhausetPrice},   {"spoyler", menu.spoylerPrice},    {"ton", menu.tamponOnPrice},
-        {"tarka", menu.tamponArkaPrice}, {"tyan", menu.tamponYanPrice},     {"roof", menu.roofPrice},
-        {"guard", menu.guardPrice},      {"anten", menu.antenPrice},        {"decal", menu.decalPrice},
-        {"hood", menu.hoodPrice},        {"detail", menu.detailPrice},      {"detailon", menu.detailonPrice},
-        {"cover", menu.coverPrice},      {"flag", menu.flagPrice},          {"camurlukL", menu.camurlukLPrice},
-        {"neon", menu.neonPrice},        {"driver", menu.driverPrice},      {"horn", menu.hornPrice},
-        {"engine", menu.enginePrice},    {"far", menu.farPrice},            {"sis", menu.sisPrice},
+        {"jant", menu.rimPrice},          {"renk", menu.colorPrice},
+        {"renkCam", menu.windowPrice},    {"egzoz", menu.exhausetPrice},
+        {"spoyler", menu.spoylerPrice},   {"ton", menu.tamponOnPrice},
+        {"tarka", menu.tamponArkaPrice},  {"tyan", menu.tamponYanPrice},
+        {"roof", menu.roofPrice},         {"guard", menu.guardPrice},
+        {"anten", menu.antenPrice},       {"decal", menu.decalPrice},
+        {"hood", menu.hoodPrice},         {"detail", menu.detailPrice},
+        {"detailon", menu.detailonPrice}, {"cover", menu.coverPrice},
+        {"flag", menu.flagPrice},         {"camurlukL", menu.camurlukLPrice},
+        {"neon", menu.neonPrice},         {"driver", menu.driverPrice},
+        {"horn", menu.hornPrice},         {"engine", menu.enginePrice},
+        {"far", menu.farPrice},           {"sis", menu.sisPrice},
     };
     ASSERT_EQ(std::size(rows), Catalogue::partKeys().size());
     for (const auto& r : rows) {
@@ -63,8 +66,8 @@ TEST(Catalogue, TheShippedFileHoldsTheShopsPricesAndTheGamesItemCounts) {
     }
     // Every map is for sale, dearer card by card.
     int last = 0;
-    for (const char* m : {"Free", "City", "Night", "Snow", "Airport", "Seaport", "Drift", "Stunt", "Race", "Offroad",
-                          "Mountain"}) {
+    for (const char* m : {"Free", "City", "Night", "Snow", "Airport", "Seaport", "Drift", "Stunt",
+                          "Race", "Offroad", "Mountain"}) {
         SCOPED_TRACE(m);
         EXPECT_GT(c->mapPrice(m), last);
         last = c->mapPrice(m);
@@ -82,13 +85,18 @@ TEST(Catalogue, ABadFileIsRefusedNamingTheEntry) {
     const Case cases[] = {
         {"not JSON", "{\"parts\": ", ""},
         {"not an object", "[1, 2]", "expected an object with \"parts\" and \"maps\""},
-        {"an unknown entry", catalogueText([](Json& j) { j["prices"] = 1; }), "\"prices\": unknown entry"},
+        {"an unknown entry", catalogueText([](Json& j) { j["prices"] = 1; }),
+         "\"prices\": unknown entry"},
         {"no parts", catalogueText([](Json& j) { j.erase("parts"); }), "\"parts\" is missing"},
-        {"parts not an object", catalogueText([](Json& j) { j["parts"] = 3; }), "parts: expected an object, got number"},
-        {"a category missing", catalogueText([](Json& j) { j["parts"].erase("sis"); }), "parts.\"sis\": is missing"},
-        {"an unknown category", catalogueText([](Json& j) { j["parts"]["wheels"] = Json::array({0}); }),
+        {"parts not an object", catalogueText([](Json& j) { j["parts"] = 3; }),
+         "parts: expected an object, got number"},
+        {"a category missing", catalogueText([](Json& j) { j["parts"].erase("sis"); }),
+         "parts.\"sis\": is missing"},
+        {"an unknown category",
+         catalogueText([](Json& j) { j["parts"]["wheels"] = Json::array({0}); }),
          "parts.\"wheels\": no such part category"},
-        {"a category not a list", catalogueText([](Json& j) { j["parts"]["renk"] = Json::object(); }),
+        {"a category not a list",
+         catalogueText([](Json& j) { j["parts"]["renk"] = Json::object(); }),
          "parts.\"renk\": expected a list of prices, got object"},
         {"an empty list", catalogueText([](Json& j) { j["parts"]["neon"] = Json::array(); }),
          "parts.\"neon\": needs at least one item (item 0, the stock one)"},
@@ -103,8 +111,10 @@ TEST(Catalogue, ABadFileIsRefusedNamingTheEntry) {
         {"no maps", catalogueText([](Json& j) { j.erase("maps"); }), "\"maps\" is missing"},
         {"maps not an object", catalogueText([](Json& j) { j["maps"] = Json::array(); }),
          "maps: expected an object, got array"},
-        {"a map missing", catalogueText([](Json& j) { j["maps"].erase("Seaport"); }), "maps.\"Seaport\": is missing"},
-        {"an unknown map", catalogueText([](Json& j) { j["maps"]["Moon"] = 5; }), "maps.\"Moon\": no such map"},
+        {"a map missing", catalogueText([](Json& j) { j["maps"].erase("Seaport"); }),
+         "maps.\"Seaport\": is missing"},
+        {"an unknown map", catalogueText([](Json& j) { j["maps"]["Moon"] = 5; }),
+         "maps.\"Moon\": no such map"},
         {"a negative map price", catalogueText([](Json& j) { j["maps"]["Night"] = -1; }),
          "maps.\"Night\": a price cannot be negative (-1)"},
         {"a map price not a number", catalogueText([](Json& j) { j["maps"]["City"] = true; }),
@@ -149,7 +159,8 @@ TEST(Catalogue, AFailedGameLoadKeepsTheCatalogueInUse) {
     // Two items per category do not fit the game's tables.
     kd::Result<void> r = Catalogue::loadGame(dir.path().string());
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("catalogue.json: parts.\"jant\": 2 prices, but the game has 47 items"), std::string::npos)
+    EXPECT_NE(r.error().find("catalogue.json: parts.\"jant\": 2 prices, but the game has 47 items"),
+              std::string::npos)
         << r.error();
     EXPECT_EQ(Catalogue::game().itemCount("jant"), 47);
     EXPECT_TRUE(Catalogue::loadGame((fs::path(KESTRALA_SOURCE_DIR) / "assets").string()));
@@ -161,8 +172,9 @@ std::pair<int, std::string> startWith(const std::string& catalogue) {
     kd::test::TempDir dir;
     fs::create_directories(dir.path());
     if (!catalogue.empty()) std::ofstream(dir.path() / "catalogue.json") << catalogue;
-    std::string cmd = std::string(KESTRALA_BINARY) + " --headless --memory-store --frames 1 --assets " +
-                      dir.path().string() + " 2>&1";
+    std::string cmd = std::string(KESTRALA_BINARY) +
+                      " --headless --memory-store --frames 1 --assets " + dir.path().string() +
+                      " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
@@ -183,7 +195,8 @@ TEST(Catalogue, ABadCatalogueStopsTheGameBeforeAnyScene) {
         {"malformed", "{\"parts\"", "catalogue.json: not JSON"},
         {"a negative price", catalogueText([](Json& j) { j["parts"]["roof"][1] = -1; }),
          "catalogue.json: parts.\"roof\"[1]: a price cannot be negative (-1)"},
-        {"counts off", catalogueText(), "catalogue.json: parts.\"jant\": 2 prices, but the game has 47 items"},
+        {"counts off", catalogueText(),
+         "catalogue.json: parts.\"jant\": 2 prices, but the game has 47 items"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -73,9 +73,11 @@ TEST_F(GaragePartsTest, EveryBodyItemHasItsObjectInItsGroupAndTheMenusList) {
             EXPECT_EQ(item->activeSelf(), i == 0) << i;
             // Its pieces' meshes, on itself or one child each.
             const auto pieces = kd::CarParts::pieces(r.key, i);
-            std::vector<kd::MeshFilter*> meshes = item->getComponentsInChildren<kd::MeshFilter>(true);
+            std::vector<kd::MeshFilter*> meshes =
+                item->getComponentsInChildren<kd::MeshFilter>(true);
             ASSERT_EQ(meshes.size(), pieces.size()) << i;
-            for (std::size_t k = 0; k < pieces.size(); ++k) EXPECT_EQ(meshes[k]->shape, pieces[k].mesh);
+            for (std::size_t k = 0; k < pieces.size(); ++k)
+                EXPECT_EQ(meshes[k]->shape, pieces[k].mesh);
         }
     }
 }
@@ -116,7 +118,9 @@ TEST_F(GaragePartsTest, TheTextureListsHoldNoneThenEveryItemsTexture) {
         EXPECT_EQ(list[0], nullptr);
         for (std::size_t i = 1; i < list.size(); ++i) {
             ASSERT_NE(list[i], nullptr) << i;
-            EXPECT_EQ(list[i].get(), kd::TextureLibrary::get(kd::CarParts::textureName(r.key, static_cast<int>(i))).get());
+            EXPECT_EQ(list[i].get(),
+                      kd::TextureLibrary::get(kd::CarParts::textureName(r.key, static_cast<int>(i)))
+                          .get());
         }
     }
 }

@@ -43,7 +43,8 @@ std::string panelScene(const std::string& source, const std::string& itemTemplat
   {"name": "Probe", "components": [{"type": "GridProbe"}]},
   {"name": "Panel", "active": false, "children": [
     {"name": "Sheet", "components": [
-       {"type": "PartGrid", "source": ")" + source + R"(", "itemTemplate": ")" + itemTemplate + R"(",
+       {"type": "PartGrid", "source": ")" +
+           source + R"(", "itemTemplate": ")" + itemTemplate + R"(",
         "onClick": [{"target": "Probe", "call": "GridProbe.Picked"}, {"target": "Probe", "call": "GridProbe.Again"}],
         "columns": 3, "perPage": 6, "first": [-100, 40, 0], "step": [100, -80, 0],
         "pagedOnly": ["Panel/Sheet/Next", "Panel/Sheet/Prev"]}],
@@ -82,7 +83,8 @@ protected:
         PartGrid::setBuiltHook([this](PartGrid& g) {
             ++hooked;
             hookSawButtons = static_cast<int>(g.buttons().size());
-            for (const Ref<GameObject>& p : g.pages()) hookSawPageShown = hookSawPageShown || p->activeSelf();
+            for (const Ref<GameObject>& p : g.pages())
+                hookSawPageShown = hookSawPageShown || p->activeSelf();
         });
         addTemplate("Cell", kCell);
     }
@@ -155,10 +157,12 @@ TEST_F(PartGridTest, EachButtonPassesItsOwnIndexToEveryBinding) {
         auto* b = grid()->buttons()[static_cast<std::size_t>(i)]->getComponent<Button>();
         ASSERT_NE(b, nullptr);
         // Only the page on show takes presses.
-        for (const Ref<GameObject>& p : grid()->pages()) p->setActive(p.get() == b->transform().parent());
+        for (const Ref<GameObject>& p : grid()->pages())
+            p->setActive(p.get() == b->transform().parent());
         events().clear();
         b->click();
-        EXPECT_EQ(events(), (std::vector<std::string>{"Picked " + std::to_string(i), "Again " + std::to_string(i)}));
+        EXPECT_EQ(events(), (std::vector<std::string>{"Picked " + std::to_string(i),
+                                                      "Again " + std::to_string(i)}));
     }
 }
 
@@ -221,7 +225,8 @@ TEST_F(PartGridTest, AFailedBuildLeavesThePanelEmptyAndSaysWhy) {
     const Case cases[] = {
         {"a source the game does not know", panelScene("unknown"),
          "Panel/Sheet: PartGrid: no items for source \"unknown\""},
-        {"a missing template", panelScene("parts", "NoSuchCell"), "Panel/Sheet: PartGrid.itemTemplate: "},
+        {"a missing template", panelScene("parts", "NoSuchCell"),
+         "Panel/Sheet: PartGrid.itemTemplate: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +237,8 @@ TEST_F(PartGridTest, AFailedBuildLeavesThePanelEmptyAndSaysWhy) {
         EXPECT_EQ(at("Panel/Sheet")->transform().childCount(), 2);
         EXPECT_EQ(hooked, 0);
         bool found = false;
-        for (const std::string& line : Log::lines()) found = found || line.find(c.logged) != std::string::npos;
+        for (const std::string& line : Log::lines())
+            found = found || line.find(c.logged) != std::string::npos;
         EXPECT_TRUE(found) << c.logged;
     }
 }
