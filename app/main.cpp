@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "freeroam/CrossPromotion.h"
+#include "garage/Catalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/input/KeyBindings.h"
 #include "platform/services/PersistentData.h"
@@ -254,6 +255,11 @@ int run(const Options& o) {
     if (o.assets) engine.setAssetDir(*o.assets);
     // Desktop players press the on-screen widgets with keys and gamepads; scripts' keys do too.
     kd::KeyBindings::installDefault(engine);
+    // The shop's price book is checked before any scene: a bad one stops the start, named.
+    if (kd::Result<void> r = Catalogue::loadGame(engine.assetDir()); !r) {
+        std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
+        return 2;
+    }
     if (kd::Result<void> r = engine.loadNow(o.scene); !r) {
         std::fprintf(stderr, "kestrala: %s\n", r.error().c_str());
         return 2;

@@ -7,8 +7,14 @@
 //                   lock icon is hidden and every list shows a late item
 //   MenuStartOnly/1 the Menu's start alone on the loaded scene (look restore and lock icons),
 //                   with everything bought
+//   MenuStartupAndFirstPanel/0, /1
+//                   MenuStartup plus the first opening of the rim panel (its 47 item buttons
+//                   made, priced and their locks set), fresh and everything bought
+//   MenuFirstPanelOpen/1
+//                   the first opening of the biggest part panel (61 details) on a started menu,
+//                   everything bought. Target: <= 10 ms on 2 cores.
 //
-// Run pinned to two cores: taskset -c 8,9 build-menu-rel/bench/kestrala_bench --benchmark_filter=Menu
+// Run pinned to two cores: taskset -c 0,1 build-hb/bench/kestrala_bench --benchmark_filter=Menu
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +24,8 @@
 #include "garage/Menu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/SavedStore.h"
 
 namespace {
@@ -89,5 +97,49 @@ void MenuStartOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(MenuStartOnly)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The panel of a Menu field ("Jant_btn"), or null.
+GameObject* panel(Engine& e, const char* name) { return e.scene().findPath(std::string("Canvas/Panels/") + name); }
+
+void MenuStartupAndFirstPanel(benchmark::State& state) {
+    MenuEngine m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillStore(state.range(0) != 0);
+        state.ResumeTiming();
+        if (!m.load(state)) break;
+        GameObject* p = panel(m.engine, "Jant_btn");
+        if (!p) {
+            state.SkipWithError("no rim panel");
+            break;
+        }
+        p->setActive(true);
+    }
+}
+BENCHMARK(MenuStartupAndFirstPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void MenuFirstPanelOpen(benchmark::State& state) {
+    MenuEngine m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillStore(state.range(0) != 0);
+        if (!m.load(state)) break;
+        GameObject* p = panel(m.engine, "Detail_btn");
+        if (!p) {
+            state.SkipWithError("no detail panel");
+            break;
+        }
+        state.ResumeTiming();
+        p->setActive(true);
+        state.PauseTiming();
+        const bool made = Menu::instance->detailLocks.size() == 61;
+        state.ResumeTiming();
+        if (!made) {
+            state.SkipWithError("the detail panel has no 61 item buttons");
+            break;
+        }
+    }
+}
+BENCHMARK(MenuFirstPanelOpen)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

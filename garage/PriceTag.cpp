@@ -1,5 +1,7 @@
 #include "garage/PriceTag.h"
 
+#include "garage/Catalogue.h"
+
 #include "platform/scene/GameObject.h"
 #include "platform/services/Localization.h"
 #include "platform/services/NumberFormat.h"
@@ -11,6 +13,9 @@ std::string PriceTag::label(int price) {
 }
 
 void PriceTag::refresh() {
+    if (!map.empty()) {
+        if (int p = Catalogue::game().mapPrice(map); p >= 0) price = p;
+    }
     kd::Text* t = text ? text.get() : gameObject().getComponent<kd::Text>();
     shownPrice_ = price;
     shownLanguage_ = kd::Localization::version();
@@ -29,4 +34,5 @@ void PriceTag::lateUpdate() {
 KD_COMPONENT(PriceTag) {
     t.field("price", &PriceTag::price);
     t.field("text", &PriceTag::text);
+    t.field("map", &PriceTag::map);
 }

@@ -296,6 +296,8 @@ TEST_F(ScriptBinaryTest, TheRunningGameStopsCleanlyOnSigtermAndSigint) {
 TEST_F(ScriptBinaryTest, ABrokenStartUpSceneExitsTwoWithTheLoadersMessage) {
     fs::path assets = dir_.path() / "assets";
     fs::create_directories(assets / "scenes");
+    // The shop's price book is checked first: a good one, so the scene's fault is what stops it.
+    fs::copy_file(fs::path(KESTRALA_SOURCE_DIR) / "assets" / "catalogue.json", assets / "catalogue.json");
     std::ofstream(assets / "scenes" / "menu.json")
         << R"({"objects": [{"name": "Canvas", "children": [{"name": "Play", "components": [{"type": "Buton"}]}]}]})";
     GameRun r =

@@ -1,4 +1,4 @@
-// The shipped menu scene (written by kestrala_menugen) as the game loads it: every shop item has
+// The shipped menu scene as the game loads it: every shop item has
 // a button that calls its category's handler with its own index, a price tag with its price and
 // a lock icon that shows exactly when it costs money; every part list holds one object per item;
 // every garage panel opens and closes through its own handlers; the popups sit on their own
@@ -15,6 +15,7 @@
 #include "freeroam/CrossPromotion.h"
 #include "freeroam/GiftSocial.h"
 #include "freeroam/Reward_Free.h"
+#include "garage/Catalogue.h"
 #include "garage/FourJants.h"
 #include "garage/Menu.h"
 #include "garage/PanelPages.h"
@@ -33,6 +34,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/NumberFormat.h"
 #include "platform/ui/RawImage.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/RewardedVideo.h"
 #include "platform/store/SavedStore.h"
@@ -274,6 +276,9 @@ TEST_F(MenuScene, EveryItemButtonSellsItsOwnItem) {
         auto& prices = menuField<std::vector<int>>(*menu_, s.prices);
         kd::GameObject* panel = menuField<kd::Ref<kd::GameObject>>(*menu_, s.panel).get();
         ASSERT_NE(panel, nullptr);
+        // The item buttons are made when the panel first opens.
+        EXPECT_TRUE(locks.empty()) << "built before the panel opened";
+        panel->setActive(true);
         ASSERT_EQ(locks.size(), prices.size());
         std::set<kd::GameObject*> buttons;
         for (std::size_t i = 0; i < locks.size(); ++i) {
@@ -298,10 +303,74 @@ TEST_F(MenuScene, EveryItemButtonSellsItsOwnItem) {
             PriceTag* tag = button->getComponentInChildren<PriceTag>(true);
             ASSERT_NE(tag, nullptr);
             EXPECT_EQ(tag->price, prices[i]);
-            // At most three children: picture, price, lock.
-            EXPECT_LE(button->transform().childCount(), 3);
+            // Picture, price, lock and the place of the fitted mark, nothing else.
+            ASSERT_EQ(button->transform().childCount(), 4);
+            const char* const parts[] = {"Pic", "Price", "Lock", "Mark"};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(button->transform().child(k)->name(), parts[k]);
+            EXPECT_EQ(button->name(), "Item" + std::to_string(i));
         }
     }
+}
+
+TEST_F(MenuScene, AnOpenedPanelHoldsTheButtonsTheSceneAlwaysHad) {
+    // Each button where it always was: page p of 12, six to a row, and what its picture shows.
+    struct Row {
+        const char* open;   // Menu handler that opens the panel
+        const char* click;  // the handler its buttons call
+        const char* path;   // the button
+        int index;          // its item
+        const char* price;  // the tag's text
+        bool locked;        // the lock shows
+        const char* picture;  // the RawImage texture, or "sprite:NAME" for an Image
+        float x, y;           // on its page
+    };
+    const Row rows[] = {
+        {"Jant", "JantClick", "Canvas/Panels/Jant_btn/Sheet/Page1/Item0", 0, "FREE", false, "thumb_jant_0", -400, 38},
+        {"Jant", "JantClick", "Canvas/Panels/Jant_btn/Sheet/Page1/Item7", 7, "24,000", true, "thumb_jant_7", -240, -82},
+        {"Jant", "JantClick", "Canvas/Panels/Jant_btn/Sheet/Page4/Item46", 46, "59,000", true, "thumb_jant_46", 240, -82},
+        {"Renk", "ColorClick", "Canvas/Panels/Renk_btn/Sheet/Page2/Item20", 20, "12,500", true, "sprite:circle", -80, -82},
+        {"Detail", "DetailClick", "Canvas/Panels/Detail_btn/Sheet/Page1/Item0", 0, "FREE", false, "sprite:close", -400, 38},
+        {"Detail", "DetailClick", "Canvas/Panels/Detail_btn/Sheet/Page6/Item60", 60, "19,000", true, "thumb_detail_60", -400,
+         38},
+        {"Cover", "coverClick", "Canvas/Panels/Cover_btn/Sheet/Page5/Item53", 53, "61,000", true, "cover_53", 400, 38},
+        {"Horn", "HornClick", "Canvas/Panels/Horn_btn/Sheet/Page2/Item14", 14, "32,500", true, "sprite:horn", -80, 38},
+        {"Sis", "SisClick", "Canvas/Panels/Sis_btn/Sheet/Page1/Item11", 11, "7,500", true, "sprite:star", 400, -82},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        kd::invoke(kd::HandlerBinding{kd::Ref<kd::GameObject>(&menu_->gameObject()), "Menu", r.open, {}});
+        kd::GameObject* b = find(r.path);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(b->transform().localPosition().x, r.x);
+        EXPECT_FLOAT_EQ(b->transform().localPosition().y, r.y);
+        PriceTag* tag = find(std::string(r.path) + "/Price")->getComponent<PriceTag>();
+        ASSERT_NE(tag, nullptr);
+        tag->refresh();
+        EXPECT_EQ(find(std::string(r.path) + "/Price")->getComponent<kd::Text>()->text, r.price);
+        EXPECT_EQ(find(std::string(r.path) + "/Lock")->activeSelf(), r.locked);
+        kd::GameObject* pic = find(std::string(r.path) + "/Pic");
+        const std::string want = r.picture;
+        if (want.rfind("sprite:", 0) == 0) {
+            auto* img = pic->getComponent<kd::Image>();
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->sprite, want.substr(7));
+            EXPECT_EQ(pic->getComponent<kd::RawImage>(), nullptr);
+        } else {
+            auto* raw = pic->getComponent<kd::RawImage>();
+            ASSERT_NE(raw, nullptr);
+            ASSERT_NE(raw->texture, nullptr);
+            EXPECT_EQ(raw->texture.get(), kd::TextureLibrary::get(want).get());
+        }
+        auto* button = b->getComponent<kd::Button>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->onClick.empty());
+        EXPECT_TRUE(calls(button->onClick[0], std::string("Menu.") + r.click, r.index));
+    }
+    // A panel of one page shows no arrows; one of more pages shows them.
+    EXPECT_FALSE(find("Canvas/Panels/Sis_btn/Sheet/Next")->activeSelf());
+    EXPECT_FALSE(find("Canvas/Panels/Sis_btn/Sheet/Prev")->activeSelf());
+    EXPECT_TRUE(find("Canvas/Panels/Jant_btn/Sheet/Next")->activeSelf());
+    EXPECT_EQ(find("Canvas/Panels/Jant_btn/Sheet")->getComponent<PanelPages>()->pages.size(), 4u);
 }
 
 TEST_F(MenuScene, ThePagesOfAPanelHoldTwelveItemsAndShowThePrices) {
@@ -600,6 +669,12 @@ TEST_F(MenuScene, MapPricesRiseInCardOrderAndTheStartingBalanceBuysOnlyTheFirst)
         ASSERT_NE(tag->getComponent<PriceTag>(), nullptr);
         EXPECT_EQ(tag->getComponent<PriceTag>()->price, price);
         EXPECT_EQ(tag->getComponent<kd::Text>()->text, kd::NumberFormat::formatN0(price));
+        // The price book, the tags and what Reward_Free charges agree.
+        EXPECT_EQ(Catalogue::game().mapPrice(m.row), price);
+        PriceTag* panelTag = find(std::string("Popups/BuyPanel") + m.row + "/Box/Price")->getComponent<PriceTag>();
+        ASSERT_NE(panelTag, nullptr);
+        panelTag->refresh();
+        EXPECT_EQ(panelTag->price, price);
     }
     EXPECT_EQ(find("Canvas/Modes/Cards/Free/Lock/Price")->getComponent<kd::Text>()->text, "15,000");
 }

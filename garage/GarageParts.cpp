@@ -1,0 +1,137 @@
+#include "garage/GarageParts.h"
+
+#include <string>
+
+#include "garage/Menu.h"
+#include "platform/render/CarParts.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace {
+
+using ObjectList = std::vector<kd::Ref<kd::GameObject>>;
+
+/// A body part category: its group object and the Menu list showing it.
+struct BodyList {
+    const char* key;    // CarParts category, and the prefix of its items' names ("ton_3")
+    const char* group;  // the group object under the body
+    ObjectList Menu::*list;
+};
+
+const BodyList kBodyLists[] = {
+    {"egzoz", "egzoz", &Menu::egzoz},        {"spoyler", "spoyler", &Menu::spoyler},
+    {"ton", "tamponOn", &Menu::tamponOn},    {"tarka", "tamponArka", &Menu::tamponArka},
+    {"tyan", "tamponYan", &Menu::tamponYan}, {"roof", "roof", &Menu::roof},
+    {"guard", "guard", &Menu::guard},        {"anten", "anten", &Menu::anten},
+    {"decal", "decal", &Menu::decal},        {"hood", "hood", &Menu::hood},
+    {"detail", "detail", &Menu::detail},     {"detailon", "detailon", &Menu::detailon},
+    {"flag", "flag", &Menu::flag},           {"driver", "driver", &Menu::driver},
+};
+
+/// A texture category and the Menu list of its textures (entry 0 is none).
+struct TextureList {
+    const char* key;
+    std::vector<kd::TextureRef> Menu::*list;
+};
+const TextureList kTextureLists[] = {{"cover", &Menu::cover}, {"camurlukL", &Menu::TexCamurlukL}};
+
+template <class T>
+T* addRegistered(kd::GameObject& g, const char* type) {
+    const kd::ComponentType* t = kd::TypeRegistry::instance().find(type);
+    return t ? dynamic_cast<T*>(g.addComponent(*t)) : g.addComponent<T>();
+}
+
+void addMesh(kd::GameObject& o, const kd::PartPiece& p) {
+    addRegistered<kd::MeshFilter>(o, "MeshFilter")->shape = p.mesh;
+    addRegistered<kd::MeshRenderer>(o, "MeshRenderer")->material =
+        kd::MaterialLibrary::get(p.material);
+}
+
+bool placed(const kd::PartPiece& p) {
+    return p.position.x != 0 || p.position.y != 0 || p.position.z != 0 || p.euler.x != 0 ||
+           p.euler.y != 0 || p.euler.z != 0;
+}
+
+/// An object for one item, showing its pieces: on itself when it is one piece at the origin,
+/// else one child per piece.
+kd::GameObject* itemObject(kd::Scene& scene, kd::GameObject* parent, const std::string& name,
+                           const std::vector<kd::PartPiece>& pieces, bool shown) {
+    kd::GameObject* o = scene.createObject(name, parent);
+    // Hidden before it gets its components: a hidden item makes no renderer work at load.
+    if (!shown) o->setActive(false);
+    if (pieces.size() == 1 && !placed(pieces[0])) {
+        addMesh(*o, pieces[0]);
+        return o;
+    }
+    int k = 0;
+    for (const kd::PartPiece& p : pieces) {
+        kd::GameObject* c = scene.createObject("piece" + std::to_string(k++), o);
+        if (placed(p)) {
+            c->transform().setLocalPosition(p.position);
+            c->transform().setLocalEulerAngles(p.euler);
+        }
+        addMesh(*c, p);
+    }
+    return o;
+}
+
+}  // namespace
+
+void GarageParts::onCreate() {
+    build();
+}
+
+void GarageParts::build() {
+    if (built_) return;
+    built_ = true;
+    kd::Scene* scene = gameObject().scene();
+    if (!scene) return;
+    Menu* m = menu.get();
+    if (kd::GameObject* b = body.get()) {
+        for (const BodyList& l : kBodyLists) {
+            kd::GameObject* group = scene->createObject(l.group, b);
+            ObjectList made;
+            const int n = kd::CarParts::count(l.key);
+            for (int i = 0; i < n; ++i)
+                made.emplace_back(itemObject(*scene, group,
+                                             std::string(l.key) + "_" + std::to_string(i),
+                                             kd::CarParts::pieces(l.key, i), i == 0));
+            if (m) m->*l.list = std::move(made);
+        }
+    }
+    // Rims: every model on each wheel, model 0 on show; the left wheels' rims face outwards.
+    const int rims = kd::CarParts::count("jant");
+    std::vector<FourJants> models(static_cast<std::size_t>(rims));
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+        kd::GameObject* wheel = wheels[w].get();
+        if (!wheel) continue;
+        const bool left = w == 0 || w == 2;
+        for (int r = 0; r < rims; ++r) {
+            kd::GameObject* rim = itemObject(*scene, wheel, "rim_" + std::to_string(r),
+                                             kd::CarParts::pieces("jant", r), r == 0);
+            if (left) rim->transform().setLocalEulerAngles({0, 180, 0});
+            models[static_cast<std::size_t>(r)].jant.emplace_back(rim);
+        }
+    }
+    if (!m) return;
+    m->allJants = std::move(models);
+    for (const TextureList& t : kTextureLists) {
+        std::vector<kd::TextureRef> list{nullptr};
+        for (int i = 1; i < kd::CarParts::count(t.key); ++i) {
+            std::string name = kd::CarParts::textureName(t.key, i);
+            list.push_back(name.empty() ? nullptr : kd::TextureLibrary::get(name));
+        }
+        m->*t.list = std::move(list);
+    }
+}
+
+KD_COMPONENT(GarageParts) {
+    t.field("menu", &GarageParts::menu);
+    t.field("body", &GarageParts::body);
+    t.field("wheels", &GarageParts::wheels);
+}

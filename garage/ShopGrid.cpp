@@ -1,0 +1,235 @@
+#include "garage/ShopGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "garage/Catalogue.h"
+#include "garage/Menu.h"
+#include "garage/PanelPages.h"
+#include "garage/PriceTag.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/render/CarParts.h"
+#include "platform/render/FlareStyle.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/Thumbnails.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+/// How a category's buttons picture their items.
+enum class Look {
+    Mesh,
+    BodyColour,
+    WindowTint,
+    NeonColour,
+    Texture,
+    Horn,
+    Engine,
+    HeadLight,
+    FogLight
+};
+
+struct Row {
+    const char* key;     // saved key and catalogue key ("jant")
+    const char* prefix;  // unlock prefix ("j_")
+    const char* locks;   // the Menu's lock list of the category
+    Look look;
+};
+
+// In the order of the shop's lock table.
+const Row kRows[] = {
+    {"jant", "j_", "rimLocks", Look::Mesh},
+    {"renk", "c_", "colorLocks", Look::BodyColour},
+    {"renkCam", "w_", "windowLocks", Look::WindowTint},
+    {"egzoz", "e_", "exhaustLocks", Look::Mesh},
+    {"spoyler", "s_", "spoylerLocks", Look::Mesh},
+    {"ton", "to_", "tOnLocks", Look::Mesh},
+    {"tarka", "ta_", "tArkaLocks", Look::Mesh},
+    {"tyan", "ty_", "tYanLocks", Look::Mesh},
+    {"roof", "r_", "roofLocks", Look::Mesh},
+    {"guard", "g_", "guardLocks", Look::Mesh},
+    {"anten", "t_", "antenLocks", Look::Mesh},
+    {"decal", "d_", "decalLocks", Look::Mesh},
+    {"hood", "h_", "hoodLocks", Look::Mesh},
+    {"detail", "z_", "detailLocks", Look::Mesh},
+    {"detailon", "q_", "detailonLocks", Look::Mesh},
+    {"cover", "v_", "coverLocks", Look::Texture},
+    {"flag", "fg_", "flagLocks", Look::Mesh},
+    {"camurlukL", "cL_", "camurlukLLocks", Look::Texture},
+    {"neon", "n_", "neonLocks", Look::NeonColour},
+    {"driver", "a_", "driverLocks", Look::Mesh},
+    {"horn", "o_", "hornLocks", Look::Horn},
+    {"engine", "es_", "engineLocks", Look::Engine},
+    {"far", "f_", "farLocks", Look::HeadLight},
+    {"sis", "sis_", "sisLocks", Look::FogLight},
+};
+
+const Row* findRow(const std::string& key) {
+    for (const Row& r : kRows)
+        if (key == r.key) return &r;
+    return nullptr;
+}
+
+// The palette of the item buttons.
+constexpr kd::Color kMuted = kd::Color::fromBytes(0xaa, 0xb4, 0xd4);
+constexpr kd::Color kWhite{1, 1, 1, 1};
+constexpr kd::Color kGreen = kd::Color::fromBytes(0x3f, 0xd1, 0x6b);
+constexpr kd::Color kYellow = kd::Color::fromBytes(0xff, 0xd2, 0x3f);
+constexpr float kPic = 80;  // the picture's box on a button, canvas units
+
+// Rows in each of the Menu's colour tables (body, window, neon).
+constexpr int kColourRows = 21;
+
+kd::PartGridItem sprite(const char* name, kd::Color c, float size) {
+    return {"", name, c, {size, size}};
+}
+
+kd::Color rowColour(std::array<int, 4> row, bool glass) {
+    return kd::Color::fromBytes(row[0], row[1], row[2], glass ? std::min(255, 90 + row[3]) : 255);
+}
+
+// The colour a flare style shines with: its first element's, at full strength.
+kd::Color lightColour(const std::string& style) {
+    auto s = kd::FlareStyle::get(style);
+    if (!s || s->elements.empty()) return kWhite;
+    kd::Color c = s->elements.front().color;
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return kd::Color::fromBytes(byte(c.r), byte(c.g), byte(c.b));
+}
+
+kd::PartGridItem picture(const Row& r, int i) {
+    switch (r.look) {
+        case Look::BodyColour:
+            return sprite("circle", rowColour(Menu::bodyColorRow(i), false), kPic * 0.72f);
+        case Look::WindowTint:
+            return sprite("circle", rowColour(Menu::windowColorRow(i), true), kPic * 0.72f);
+        case Look::NeonColour:
+            if (i == 0) return sprite("close", kMuted, kPic * 0.5f);
+            return sprite("circle", rowColour(Menu::neonColorRow(i), false), kPic * 0.72f);
+        case Look::Texture: {
+            std::string tex = kd::CarParts::textureName(r.key, i);
+            if (tex.empty() || !kd::TextureLibrary::has(tex))
+                return sprite(i == 0 ? "close" : "rounded", kMuted, kPic * 0.5f);
+            return {tex, "", kWhite, {kPic * 1.1f, kPic * 0.7f}};
+        }
+        case Look::Mesh: {
+            // Nothing fitted (item 0 of the add-on parts): the same cross as a bare wrap.
+            if (kd::CarParts::pieces(r.key, i).empty()) return sprite("close", kMuted, kPic * 0.5f);
+            std::string tex = kd::Thumbnails::name(r.key, i);
+            if (!kd::TextureLibrary::has(tex)) return sprite("car", kMuted, kPic * 0.6f);
+            return {tex, "", kWhite, {kPic * 1.05f, kPic * 0.8f}};
+        }
+        case Look::Horn:
+            return sprite("horn", kWhite, kPic * 0.6f);
+        case Look::Engine:
+            return sprite("speaker", kWhite, kPic * 0.6f);
+        case Look::HeadLight:
+            return sprite("star", lightColour("head_" + std::to_string(i)), kPic * 0.62f);
+        case Look::FogLight:
+            return sprite("star", lightColour("fog_" + std::to_string(i)), kPic * 0.62f);
+    }
+    return {};
+}
+
+int flareCount(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& s : kd::FlareStyle::builtInNames())
+        if (s.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+// The Menu's lock list of a category, through its registered field.
+std::vector<kd::Ref<kd::GameObject>>* lockList(Menu& m, const Row& r) {
+    const kd::ComponentType* t = kd::TypeRegistry::instance().find("Menu");
+    const kd::FieldInfo* f = t ? t->findField(r.locks) : nullptr;
+    if (!f) return nullptr;
+    return static_cast<std::vector<kd::Ref<kd::GameObject>>*>(f->address(&m));
+}
+
+struct Installer {
+    Installer() { ShopGrid::install(); }
+} installAtStart;
+
+}  // namespace
+
+std::map<std::string, int> ShopGrid::itemCounts() {
+    std::map<std::string, int> out;
+    for (const Row& r : kRows) {
+        switch (r.look) {
+            case Look::Mesh:
+            case Look::Texture:
+                out[r.key] = kd::CarParts::count(r.key);
+                break;
+            case Look::BodyColour:
+            case Look::WindowTint:
+            case Look::NeonColour:
+                out[r.key] = kColourRows;
+                break;
+            case Look::Horn:
+                out[r.key] = kd::AudioClips::kHorns;
+                break;
+            case Look::Engine:
+                out[r.key] = kd::AudioClips::kEngines;
+                break;
+            case Look::HeadLight:
+                out[r.key] = flareCount("head_");
+                break;
+            case Look::FogLight:
+                out[r.key] = flareCount("fog_");
+                break;
+        }
+    }
+    return out;
+}
+
+bool ShopGrid::items(const std::string& key, std::vector<kd::PartGridItem>& out) {
+    const Row* r = findRow(key);
+    if (!r) return false;
+    const int n = Catalogue::game().itemCount(key);
+    if (n == 0) return false;
+    out.clear();
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out.push_back(picture(*r, i));
+    return true;
+}
+
+void ShopGrid::dress(kd::PartGrid& grid) {
+    const Row* r = findRow(grid.source);
+    if (!r) return;
+    const Catalogue& cat = Catalogue::game();
+    std::vector<kd::Ref<kd::GameObject>> locks;
+    const auto& buttons = grid.buttons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        kd::GameObject* b = buttons[i].get();
+        if (!b) continue;
+        const int price = std::max(0, cat.price(r->key, static_cast<int>(i)));
+        if (kd::GameObject* tag = b->transform().find("Price")) {
+            if (auto* pt = tag->getComponent<PriceTag>()) pt->price = price;
+            if (auto* t = tag->getComponent<kd::Text>()) t->color = price == 0 ? kGreen : kYellow;
+        }
+        kd::GameObject* lock = b->transform().find("Lock");
+        if (lock) lock->setActive(price != 0);
+        locks.emplace_back(lock);
+    }
+    // The Menu hides the locks of owned items as at its start.
+    if (Menu* m = Menu::instance) {
+        if (auto* list = lockList(*m, *r)) {
+            *list = locks;
+            m->HandleLocks(r->prefix, *list);
+        }
+    }
+    if (auto* pages = grid.gameObject().getComponent<PanelPages>()) {
+        pages->pages = grid.pages();
+        pages->show();
+    }
+}
+
+void ShopGrid::install() {
+    kd::PartGrid::setProvider(&ShopGrid::items);
+    kd::PartGrid::setBuiltHook(&ShopGrid::dress);
+}
