@@ -19,6 +19,7 @@
 #include "platform/scene/FieldIO.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/ImageCodec.h"
+#include "platform/services/PersistentData.h"
 #include "platform/script/ScriptRunner.h"
 
 // Sections: jobs and answers, the per-engine sink, the service and its worker, transfers,
@@ -46,6 +47,7 @@ struct Job {
     std::string url;
     double timeout = kDefaultTimeout;
     std::size_t cap = WebRequest::kMaxTextBytes;
+    std::string saveJpegTo;  // Texture: where the worker writes a JPEG copy
 };
 
 struct Answer {
@@ -376,6 +378,12 @@ void Service::finish(Transfer& t, CURLcode code) {
             r.texture = std::move(pic.value());
             r.texture->name = t.job.url;
             r.success = true;
+            if (!t.job.saveJpegTo.empty()) {
+                Result<std::string> jpeg = ImageCodec::encodeJpeg(*r.texture);
+                Result<void> saved = jpeg ? PersistentData::writeFile(t.job.saveJpegTo, jpeg.value())
+                                          : Result<void>(fail(jpeg.error()));
+                if (!saved) r.saveError = saved.error();
+            }
         } else {
             r.error = "not a usable picture: " + pic.error();
         }
@@ -407,6 +415,7 @@ WebRequest start(Kind kind, const std::string& url, WebCallback done, WebRequest
     j.cap = o.maxBytes           ? o.maxBytes
             : kind == Kind::Text ? WebRequest::kMaxTextBytes
                                  : WebRequest::kMaxPictureBytes;
+    if (kind == Kind::Texture) j.saveJpegTo = o.saveJpegTo;
     const bool hasOwner = static_cast<bool>(o.owner);
     const std::uint64_t id = s.submit(std::move(j));
     sink->pending[id] = {std::move(done), o.owner, hasOwner};
