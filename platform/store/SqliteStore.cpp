@@ -252,6 +252,21 @@ std::optional<fs::path> readOnlyAmong(const fs::path& file) {
     return std::nullopt;
 }
 
+/// Renames the link `link` alone to `link.broken-STAMP`; the new name, or nothing with `error`.
+std::optional<fs::path> moveLinkAside(const fs::path& link, std::string& error) {
+    const std::string base = link.string() + ".broken-" + timestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(link, target, ec);
+    if (ec) {
+        error = "Cannot move the link " + link.string() + " aside: " + ec.message();
+        return std::nullopt;
+    }
+    return fs::path(target);
+}
+
 // ---- migrations -----------------------------------------------------------------------------
 
 struct Migration {
@@ -461,13 +476,16 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
     if (!lock) return result;
 
     const fs::path file = dir / kSaveFileName;
-    if (std::optional<fs::path> link = linkAmong(file)) {
+    while (std::optional<fs::path> link = linkAmong(file)) {
         // Set aside as a broken file is: the link itself is renamed, what it points at is
-        // neither read nor changed.
+        // neither read nor changed. A link in the save's own place takes its -wal and -shm
+        // with it (they belong to what it pointed at); a link in their place goes alone and
+        // the save itself stays.
         std::error_code ec;
         const fs::path to = fs::read_symlink(*link, ec);
         std::string moveError;
-        const std::optional<fs::path> keptAs = moveAside(file, moveError);
+        const std::optional<fs::path> keptAs =
+            *link == file ? moveAside(file, moveError) : moveLinkAside(*link, moveError);
         if (!keptAs) {
             result.error = moveError;
             return result;
