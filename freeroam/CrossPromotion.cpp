@@ -284,13 +284,8 @@ kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
             // Treated as a failed picture request: nothing requested, nothing cached.
             kd::Log::warning("Promotion picture not requested: " + where.error());
         } else {
-            if (cacheable) {
-                // The worker writes the cached copy before the answer comes back.
-                if (kd::Result<void> folder = kd::PersistentData::createDirectory(kCacheFolder))
-                    options.saveJpegTo = GetImagePath(game.name);
-                else
-                    kd::Log::warning("Promotion picture not cached: " + folder.error());
-            }
+            // The worker writes the cached copy before the answer comes back.
+            if (cacheable) options.saveJpegTo = GetImagePath(game.name);
             pictureRequest_ = kd::WebRequest::getTexture(where.value(), fillSlot(answer), options);
             co_await kd::Wait::until(
                 [this, slot] { return slot->has_value() || !pictureRequest_.pending(); });

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -380,8 +381,14 @@ void Service::finish(Transfer& t, CURLcode code) {
             r.success = true;
             if (!t.job.saveJpegTo.empty()) {
                 Result<std::string> jpeg = ImageCodec::encodeJpeg(*r.texture);
-                Result<void> saved = jpeg ? PersistentData::writeFile(t.job.saveJpegTo, jpeg.value())
-                                          : Result<void>(fail(jpeg.error()));
+                Result<void> saved = jpeg ? Result<void>() : Result<void>(fail(jpeg.error()));
+                // The folder only once there is a picture to keep in it.
+                const std::filesystem::path folder = std::filesystem::path(t.job.saveJpegTo).parent_path();
+                std::error_code ec;
+                if (saved && !std::filesystem::is_directory(folder, ec) &&
+                    !std::filesystem::create_directories(folder, ec))
+                    saved = fail("cannot make the folder " + folder.string() + ": " + ec.message());
+                if (saved) saved = PersistentData::writeFile(t.job.saveJpegTo, jpeg.value());
                 if (!saved) r.saveError = saved.error();
             }
         } else {

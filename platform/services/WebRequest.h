@@ -57,7 +57,8 @@ struct WebRequestOptions {
                                  ///< (or marked for destruction)
     /// getTexture: an absolute file path where the worker also writes the decoded picture as a
     /// JPEG (replaced all or nothing, as PersistentData::writeFile does) before the answer is
-    /// delivered, so a picture cache costs the frame thread nothing. Its folder must exist.
+    /// delivered, so a picture cache costs the frame thread nothing. Its folder is made when
+    /// missing.
     std::string saveJpegTo;
 };
 
