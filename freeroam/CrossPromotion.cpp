@@ -48,7 +48,10 @@ namespace {
 
 /// Outside text made fit for one log line: control bytes escaped, cut after 80 bytes.
 std::string shown(std::string_view text) {
-    return "\"" + kd::shownText(text) + "\"";
+    std::string out(1, '"');
+    out += kd::shownText(text);
+    out += '"';
+    return out;
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {

@@ -45,7 +45,11 @@ std::string shownText(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string quotedText(std::string_view text, std::size_t maxBytes) {
-    return "\"" + shown(text, maxBytes, true) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 misreads "\"" + s + "\"" as an overlapping copy.
+    std::string out(1, '"');
+    out += shown(text, maxBytes, true);
+    out += '"';
+    return out;
 }
 
 }  // namespace kd

@@ -129,6 +129,7 @@ private:
         CURL* easy = nullptr;
         std::string body;
         bool tooLarge = false;
+        bool isFile = false;  // a file: address, read without a socket to wait on
         char errors[CURL_ERROR_SIZE] = {};
     };
 
@@ -297,7 +298,11 @@ void Service::workerLoop() {
             finish(**it, code);
             drop(it);
         }
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        // A file has no socket to wake the poll: curl reads one buffer of it per pass, so while
+        // one is being read the loop goes straight on (a cached 5 MB picture would otherwise
+        // take a second per buffer).
+        const bool readingFile = std::any_of(live.begin(), live.end(), [](auto& t) { return t->isFile; });
+        curl_multi_poll(multi_, nullptr, 0, readingFile ? 0 : 1000, nullptr);
     }
     while (!live.empty()) drop(live.end() - 1);
 }
@@ -328,6 +333,9 @@ void Service::begin(Job job, std::vector<std::unique_ptr<Transfer>>& live) {
         return;
     }
     t->easy = e;
+    t->isFile = t->job.url.size() >= 5 && (t->job.url.compare(0, 5, "file:") == 0 ||
+                                           t->job.url.compare(0, 5, "FILE:") == 0);
+    if (t->isFile) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024);
     const long timeoutMs = static_cast<long>(t->job.timeout * 1000);
     curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
