@@ -493,7 +493,8 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
         const std::string line = "The saved game " + link->string() + " was a link" +
                                  (ec ? std::string() : " to " + to.string()) +
                                  ", which is not followed; it was kept as " + keptAs->string() +
-                                 " and a new saved game was started.";
+                                 (*link == file ? " and a new saved game was started."
+                                                : " and the saved game opened without it.");
         Log::warning("saved store: " + line);
         result.notices.push_back(line);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
 #include "tests/platform/TempDir.h"
 
@@ -138,6 +140,45 @@ TEST(SaveFileEdges, ALinkInTheLockFilesPlaceLocksTheFolderItself) {
     // The other folder stays usable while this one is open.
     StoreOpenResult second = openSqliteStore(other.path());
     EXPECT_TRUE(second) << second.error;
+}
+
+TEST(SaveFileEdges, OnAFullDiskWritesAreRefusedLoggedOnceAndNotShownAsSaved) {
+    TempDir dir;
+    fs::create_directories(dir.path());
+    // A real full disk: a small memory file system over the data folder (needs root).
+    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=160k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{dir.path()};
+
+    Log::setEcho(false);
+    Log::clear();
+    {
+        StoreOpenResult r = openSqliteStore(dir.path());
+        ASSERT_TRUE(r) << r.error;
+        SavedStore& store = *r.store;
+        int refused = 0, kept = 0;
+        for (int i = 0; i < 400 && refused < 50; ++i) {
+            const std::string key = "t_" + std::to_string(i);
+            store.setText(key, std::string(4000, 'f'));
+            if (store.lastWriteSaved()) {
+                ++kept;
+                EXPECT_EQ(refused, 0) << "nothing fits once the disk is full";
+            } else {
+                ++refused;
+                EXPECT_FALSE(store.hasKey(key)) << key << ": a refused write is not shown";
+            }
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_EQ(refused, 50) << "the disk filled up";
+        std::size_t lines = 0;
+        for (const std::string& l : Log::lines())
+            if (l.find("progress is not being saved") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1u) << "one line for fifty refused writes";
+    }
+    Log::setEcho(true);
 }
 
 }  // namespace
