@@ -17,17 +17,15 @@
 // Run pinned to two cores: taskset -c 8,9 build-rel/bench/kestrala_bench --benchmark_filter=Promo
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
 #include <time.h>
 
-#include <nlohmann/json.hpp>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "freeroam/CrossPromotion.h"
@@ -117,7 +115,8 @@ void PromoCaption900K(benchmark::State& state) {
             break;
         }
         const std::string shown =
-            whole ? game.value().btnText : cutText(game.value().btnText, CrossPromotion::kMaxCaptionBytes);
+            whole ? game.value().btnText
+                  : cutText(game.value().btnText, CrossPromotion::kMaxCaptionBytes);
         quads.clear();
         benchmark::DoNotOptimize(Font::get(true).layout(shown, 40, quads));
     }
@@ -147,13 +146,16 @@ void PromoPicture4096(benchmark::State& state) {
         return;
     }
     const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("kestrala-bench-promo-" + std::to_string(::getpid()) + ".jpg");
+        std::filesystem::temp_directory_path() /
+        ("kestrala-bench-promo-" + std::to_string(::getpid()) + ".jpg");
     std::ofstream(file, std::ios::binary) << jpeg.value();
     state.counters["jpeg_MB"] = static_cast<double>(jpeg.value().size()) / 1e6;
 
     Log::setEcho(false);
     Engine engine;
-    engine.registerScene("empty", [&engine] { return SceneLoader::parse(engine, R"({"objects": []})", "empty.json"); });
+    engine.registerScene("empty", [&engine] {
+        return SceneLoader::parse(engine, R"({"objects": []})", "empty.json");
+    });
     if (!engine.loadNow("empty")) {
         state.SkipWithError("no scene");
         return;
@@ -171,8 +173,8 @@ void PromoPicture4096(benchmark::State& state) {
             std::optional<TextureRef> got;
             WebRequestOptions options;
             options.maxBytes = ImageCodec::kMaxInputBytes;
-            WebRequest req = WebRequest::getTexture("file://" + file.string(),
-                                                    [&got](WebResponse& r) { got = r.texture; }, options);
+            WebRequest req = WebRequest::getTexture(
+                "file://" + file.string(), [&got](WebResponse& r) { got = r.texture; }, options);
             // Frames as the loop runs them, waiting for the answer between frames as the
             // headless pump does; only the frames' own CPU time counts.
             double inFrames = 0;
@@ -191,7 +193,8 @@ void PromoPicture4096(benchmark::State& state) {
                 break;
             }
             benchmark::DoNotOptimize(got->get());
-            wallToPicture += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+            wallToPicture +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
             state.SetIterationTime(inFrames);
             continue;
         }
@@ -207,6 +210,11 @@ void PromoPicture4096(benchmark::State& state) {
     Log::setEcho(true);
 }
 // A fixed count: the manual time (frame-thread CPU) is a small part of each iteration's wall time.
-BENCHMARK(PromoPicture4096)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PromoPicture4096)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

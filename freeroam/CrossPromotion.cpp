@@ -7,19 +7,19 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/ImageCodec.h"
 #include "platform/scene/JsonRecord.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/ImageCodec.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/OutsideText.h"
-#include "platform/core/Log.h"
 #include "platform/services/PersistentData.h"
-#include "platform/core/Random.h"
-#include "platform/ui/RawImage.h"
 #include "platform/services/Reachability.h"
 #include "platform/store/SavedStore.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
-#include "platform/scene/TypeRegistry.h"
 
 bool CrossPromotion::isFirstOpen = true;
 std::string CrossPromotion::urlOverride;
@@ -268,15 +268,16 @@ kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
     const std::optional<kd::WebResponse>* slot = answer.get();
     if (cacheable && kd::PersistentData::exists(relative)) {
         // The cached copy is read and decoded by the web worker, as a download is.
-        pictureRequest_ = kd::WebRequest::getTexture("file://" + encodePath(GetImagePath(game.name)),
-                                                     fillSlot(answer), options);
+        pictureRequest_ = kd::WebRequest::getTexture(
+            "file://" + encodePath(GetImagePath(game.name)), fillSlot(answer), options);
         co_await kd::Wait::until(
             [this, slot] { return slot->has_value() || !pictureRequest_.pending(); });
         if (!answer->has_value()) co_return;  // cancelled
         kd::WebResponse& response = **answer;
         // A file that does not decode shows as a blank picture, as a fresh texture would.
-        kd::TextureRef texture =
-            response.success && response.texture ? response.texture : kd::Texture::solid(8, 8, 255, 255, 255);
+        kd::TextureRef texture = response.success && response.texture
+                                     ? response.texture
+                                     : kd::Texture::solid(8, 8, 255, 255, 255);
         texture->name = GetImagePath(game.name);
         if (kd::RawImage* image = Image_Background.get()) image->texture = texture;
     } else {

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/scene/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyNames.h"
-#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UiSystem.h"

@@ -53,7 +53,8 @@ bool isKeyName(std::string_view name) {
         const char c = name[0];
         return c > ' ' && c < 0x7f && !(c >= 'A' && c <= 'Z');
     }
-    if (name.size() == 3 && name[0] == '[' && name[2] == ']') return name[1] >= '0' && name[1] <= '9';
+    if (name.size() == 3 && name[0] == '[' && name[2] == ']')
+        return name[1] >= '0' && name[1] <= '9';
     if (name.rfind("pad ", 0) == 0) return isPadButtonName(name.substr(4));
     return isFunctionKey(name) || contains(std::begin(kNamedKeys), std::end(kNamedKeys), name);
 }

@@ -11,29 +11,28 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/render/Material.h"
-#include "platform/render/MaterialLibrary.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/TextureLibrary.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/scene/FieldIO.h"
-#include "platform/scene/GameObject.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Image.h"
-#include "platform/input/Input.h"
-#include "platform/input/KeyNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyNames.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/scene/FieldIO.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/services/OutsideText.h"
 #include "platform/store/SavedStore.h"
-#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 
@@ -65,7 +64,8 @@ Result<std::vector<ScriptToken>> tokenizeScriptLine(std::string_view line) {
                     if (i >= n) break;
                     char e = line[i++];
                     if (e != '"' && e != '\\')
-                        return fail(std::string("unknown escape \\") + shownText(std::string(1, e)) +
+                        return fail(std::string("unknown escape \\") +
+                                    shownText(std::string(1, e)) +
                                     " in a text (only \\\" and \\\\)");
                     tok.text += e;
                 } else {
@@ -255,8 +255,7 @@ ScriptSuffix materialColor(const char* property, const char* hint) {
     auto target = [property, hint](const SuffixTarget& t) -> Result<Material*> {
         Material* m = materialOf(t);
         if (!m) return missing(t, "material");
-        if (!m->hasProperty(property))
-            return fail(materialName(*m) + " has no " + property + hint);
+        if (!m->hasProperty(property)) return fail(materialName(*m) + " has no " + property + hint);
         return m;
     };
     s.get = [target, property](const SuffixTarget& t) -> Result<ScriptValue> {
@@ -1037,7 +1036,8 @@ public:
     static GameObject* findNamed(GameObject& g, const std::string& name, const std::string& rest,
                                  std::size_t slash, bool activeOnly) {
         if (g.name() == name) {
-            GameObject* hit = slash == std::string::npos ? &g : g.transform().find(rest.substr(slash + 1));
+            GameObject* hit =
+                slash == std::string::npos ? &g : g.transform().find(rest.substr(slash + 1));
             if (hit && (!activeOnly || hit->activeInHierarchy())) return hit;
         }
         for (GameObject* c : g.transform().children())
@@ -1442,7 +1442,9 @@ public:
         if (cmd == "seconds") {
             // Counted in frame time, so it also runs frames while the time scale is 0.
             std::optional<uint64_t> n = framesFor(toFloat(t[1], "seconds"), r_.frameTime_);
-            if (!n) malformed("seconds " + shownText(t[1].text) + " is more frames than a script can count");
+            if (!n)
+                malformed("seconds " + shownText(t[1].text) +
+                          " is more frames than a script can count");
             return runFrames(*n);
         }
         if (cmd == "frametime") {

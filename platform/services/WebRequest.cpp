@@ -15,13 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/FieldIO.h"
 #include "platform/scene/GameObject.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/services/ImageCodec.h"
 #include "platform/services/PersistentData.h"
-#include "platform/script/ScriptRunner.h"
 
 // Sections: jobs and answers, the per-engine sink, the service and its worker, transfers,
 // handles, the script command.
@@ -301,7 +301,8 @@ void Service::workerLoop() {
         // A file has no socket to wake the poll: curl reads one buffer of it per pass, so while
         // one is being read the loop goes straight on (a cached 5 MB picture would otherwise
         // take a second per buffer).
-        const bool readingFile = std::any_of(live.begin(), live.end(), [](auto& t) { return t->isFile; });
+        const bool readingFile =
+            std::any_of(live.begin(), live.end(), [](auto& t) { return t->isFile; });
         curl_multi_poll(multi_, nullptr, 0, readingFile ? 0 : 1000, nullptr);
     }
     while (!live.empty()) drop(live.end() - 1);
@@ -333,8 +334,8 @@ void Service::begin(Job job, std::vector<std::unique_ptr<Transfer>>& live) {
         return;
     }
     t->easy = e;
-    t->isFile = t->job.url.size() >= 5 && (t->job.url.compare(0, 5, "file:") == 0 ||
-                                           t->job.url.compare(0, 5, "FILE:") == 0);
+    t->isFile = t->job.url.size() >= 5 &&
+                (t->job.url.compare(0, 5, "file:") == 0 || t->job.url.compare(0, 5, "FILE:") == 0);
     if (t->isFile) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024);
     const long timeoutMs = static_cast<long>(t->job.timeout * 1000);
     curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
@@ -391,7 +392,8 @@ void Service::finish(Transfer& t, CURLcode code) {
                 Result<std::string> jpeg = ImageCodec::encodeJpeg(*r.texture);
                 Result<void> saved = jpeg ? Result<void>() : Result<void>(fail(jpeg.error()));
                 // The folder only once there is a picture to keep in it.
-                const std::filesystem::path folder = std::filesystem::path(t.job.saveJpegTo).parent_path();
+                const std::filesystem::path folder =
+                    std::filesystem::path(t.job.saveJpegTo).parent_path();
                 std::error_code ec;
                 if (saved && !std::filesystem::is_directory(folder, ec) &&
                     !std::filesystem::create_directories(folder, ec))

@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/efx.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -16,9 +15,9 @@
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace kd {
 
@@ -84,7 +83,8 @@ void quietSoundLibraries() {
     static const bool done = [] {
         void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
         if (!alsa) return false;
-        auto set = reinterpret_cast<SetAlsaErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        auto set =
+            reinterpret_cast<SetAlsaErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
         if (set) set(&silentAlsaError);
         return set != nullptr;
     }();

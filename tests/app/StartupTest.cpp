@@ -26,7 +26,8 @@ using kd::test::slurp;
 GameRun runShell(const fs::path& work, const std::string& command) {
     fs::create_directories(work);
     const fs::path out = work / "out.txt", err = work / "err.txt";
-    const std::string cmd = command + " </dev/null >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string());
+    const std::string cmd =
+        command + " </dev/null >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string());
     const int st = std::system(cmd.c_str());
     GameRun r;
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
@@ -69,7 +70,9 @@ TEST(Startup, WithoutADisplayTheGameSaysSoInOneLineAndRunsHeadless) {
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
         std::vector<std::string> lines = linesOf(r.err);
         ASSERT_FALSE(lines.empty()) << c.what;
-        EXPECT_EQ(lines[0], "kestrala: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless")
+        EXPECT_EQ(
+            lines[0],
+            "kestrala: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless")
             << c.what;
         EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << c.what << ": " << r.err;
         if (c.status == 2)
@@ -87,15 +90,17 @@ TEST(Startup, WithoutASoundDeviceOneLineOfTheGamesOwn) {
     fs::create_directories(dir.path());
     const fs::path conf = dir.path() / "asound.conf";
     std::ofstream(conf) << "pcm.!default { type hw card 97 }\nctl.!default { type hw card 97 }\n";
-    GameRun r = runShell(dir.path() / "run", game() + "ALSA_CONFIG_PATH=" + shellQuote(conf.string()) +
-                                                 " ALSOFT_DRIVERS=alsa " + shellQuote(KESTRALA_BINARY) +
-                                                 " --memory-store --frames 3");
+    GameRun r =
+        runShell(dir.path() / "run", game() + "ALSA_CONFIG_PATH=" + shellQuote(conf.string()) +
+                                         " ALSOFT_DRIVERS=alsa " + shellQuote(KESTRALA_BINARY) +
+                                         " --memory-store --frames 3");
     if (r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no window here: " << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
     std::vector<std::string> lines = linesOf(r.err);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "no sound device: the game plays silently"), 1) << r.err;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "no sound device: the game plays silently"), 1)
+        << r.err;
     EXPECT_EQ(lines.size(), 1u) << r.err;
 }
 
@@ -104,18 +109,20 @@ TEST(Startup, DebugLinesAreKeptForScriptsButPrintedOnlyWhenVerbose) {
     fs::create_directories(dir.path());
     const std::string script = (dir.path() / "s.kds").string();
     // The test track's trigger logs the car driving through it.
-    std::ofstream(script) << "load TestTrack\nkey down up\nseconds 6\nkey up up\nexpect log \"enter Car_0\"\n";
+    std::ofstream(script)
+        << "load TestTrack\nkey down up\nseconds 6\nkey up up\nexpect log \"enter Car_0\"\n";
     struct Case {
         const char* flag;
         bool printed;
     } cases[] = {{"", false}, {"--verbose", true}};
     for (const Case& c : cases) {
         GameRun r = runShell(dir.path() / (std::string("run") + c.flag),
-                             game() + shellQuote(KESTRALA_BINARY) + " --headless --memory-store " + c.flag +
-                                 " --script " + shellQuote(script));
+                             game() + shellQuote(KESTRALA_BINARY) + " --headless --memory-store " +
+                                 c.flag + " --script " + shellQuote(script));
         EXPECT_EQ(r.status, 0) << c.flag << ": " << r.err;
         std::vector<std::string> lines = linesOf(r.err);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "enter Car_0") > 0, c.printed) << c.flag << ": " << r.err;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "enter Car_0") > 0, c.printed)
+            << c.flag << ": " << r.err;
     }
 }
 
@@ -131,8 +138,10 @@ TEST(Startup, SetupExplainsAPackageLockHeldByAnotherPackageManager) {
         {"dpkg-query", "exit 1"},
         {"sudo", "exec \"$@\""},
         {"apt-get",
-         "echo 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt)' >&2\n"
-         "echo 'E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another "
+         "echo 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 "
+         "(apt)' >&2\n"
+         "echo 'E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is "
+         "another "
          "process using it?' >&2\nexit 100"},
     };
     for (const Tool& t : tools) {
@@ -140,14 +149,18 @@ TEST(Startup, SetupExplainsAPackageLockHeldByAnotherPackageManager) {
         std::ofstream(p) << "#!/bin/sh\n" << t.body << "\n";
         fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     }
-    GameRun r = runShell(dir.path() / "run", "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" " +
-                                                 shellQuote(std::string(KESTRALA_SOURCE_DIR) + "/setup.sh") + " play");
+    GameRun r = runShell(dir.path() / "run",
+                         "PATH=" + shellQuote(bin.string()) + ":\"$PATH\" " +
+                             shellQuote(std::string(KESTRALA_SOURCE_DIR) + "/setup.sh") + " play");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("setup: another package manager is running (it holds the package lock); wait for it "
-                         "to finish and retry"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(
+            "setup: another package manager is running (it holds the package lock); wait for it "
+            "to finish and retry"),
+        std::string::npos)
         << r.err;
-    EXPECT_EQ(r.err.find("E: Could not get lock"), std::string::npos) << "apt's own lines are replaced";
+    EXPECT_EQ(r.err.find("E: Could not get lock"), std::string::npos)
+        << "apt's own lines are replaced";
 }
 
 }  // namespace

@@ -418,7 +418,8 @@ TEST_F(CrossPromotionTest, ACaptionIsCutWhereItIsShownNeverInsideACharacter) {
         {"exactly the cap", std::string(cap, 'A'), std::string(cap, 'A')},
         {"900 KB", std::string(900u << 10, 'B'), std::string(cap, 'B')},
         {"two-byte characters", twoByte, twoByte.substr(0, cap)},
-        {"a character across the cap", std::string(cap - 1, 'c') + "\xC5\x9F", std::string(cap - 1, 'c')},
+        {"a character across the cap", std::string(cap - 1, 'c') + "\xC5\x9F",
+         std::string(cap - 1, 'c')},
     };
     for (const Case& c : cases) {
         nlohmann::json doc = promo("promo_cap", "cap", server_.url("/pic.png"));
@@ -430,7 +431,8 @@ TEST_F(CrossPromotionTest, ACaptionIsCutWhereItIsShownNeverInsideACharacter) {
 }
 
 TEST_F(CrossPromotionTest, TheCachedPictureIsDecodedByTheWebWorkerNotInTheFrame) {
-    const std::string doc = served("/doc.json", promo("promo_rally", "rally", server_.url("/pic.png")));
+    const std::string doc =
+        served("/doc.json", promo("promo_rally", "rally", server_.url("/pic.png")));
     open(doc);  // cached now
     ASSERT_TRUE(fs::exists(cacheFile("rally")));
 
@@ -442,7 +444,8 @@ TEST_F(CrossPromotionTest, TheCachedPictureIsDecodedByTheWebWorkerNotInTheFrame)
     ASSERT_TRUE(pumpUntil([&] {
         ++frame;
         if (captionFrame < 0 && caption() == "PLAY FREE") captionFrame = frame;
-        if (captionFrame >= 0 && pictureFrame < 0 && WebRequest::pendingCount() > 0) pendingBetween = true;
+        if (captionFrame >= 0 && pictureFrame < 0 && WebRequest::pendingCount() > 0)
+            pendingBetween = true;
         if (pictureFrame < 0 && shownPicture() && shownPicture()->width == 48) pictureFrame = frame;
         return pictureFrame >= 0;
     }));

@@ -264,19 +264,26 @@ TEST(KeyBindingsParse, UnknownKeyNamesAreWarnedNamingTheBindingAndDropped) {
         std::vector<std::string> keys;  // what the binding keeps; empty: the row is skipped
         const char* warning;            // nullptr: no warning
     } rows[] = {
-        {R"({"name": "gas", "keys": ["up", "zz"], "widgets": ["Gaz"]})", {"up"},
+        {R"({"name": "gas", "keys": ["up", "zz"], "widgets": ["Gaz"]})",
+         {"up"},
          "t.json: binding 1 (gas): \"zz\" is not a key name; the binding does not use it"},
-        {R"({"name": "caps", "keys": ["W"], "widgets": ["Gaz"]})", {},
+        {R"({"name": "caps", "keys": ["W"], "widgets": ["Gaz"]})",
+         {},
          "t.json: binding 2 (caps): \"W\" is not a key name; the binding does not use it"},
-        {R"({"keys": ["left control"], "buttons": ["b"], "widgets": ["Fren"]})", {"pad b"},
+        {R"({"keys": ["left control"], "buttons": ["b"], "widgets": ["Fren"]})",
+         {"pad b"},
          "t.json: binding 3: \"left control\" is not a key name; the binding does not use it"},
         {R"({"name": "named", "keys": ["left ctrl", "pad x", "f5", "[2]", "keypad +", ";"], "widgets": ["X"]})",
-         {"left ctrl", "pad x", "f5", "[2]", "keypad +", ";"}, nullptr},
-        {R"({"name": "badpad", "keys": ["pad turbo"], "widgets": ["X"]})", {},
-         "t.json: binding 5 (badpad): \"pad turbo\" is not a key name; the binding does not use it"},
+         {"left ctrl", "pad x", "f5", "[2]", "keypad +", ";"},
+         nullptr},
+        {R"({"name": "badpad", "keys": ["pad turbo"], "widgets": ["X"]})",
+         {},
+         "t.json: binding 5 (badpad): \"pad turbo\" is not a key name; the binding does not use "
+         "it"},
     };
     std::string json = R"({"bindings": [)";
-    for (std::size_t i = 0; i < std::size(rows); ++i) json += (i ? "," : "") + std::string(rows[i].json);
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        json += (i ? "," : "") + std::string(rows[i].json);
     json += "]}";
     Result<std::vector<KeyBinding>> r = KeyBindings::parse(json, "t.json");
     ASSERT_TRUE(r) << r.error();

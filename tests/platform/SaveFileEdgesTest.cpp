@@ -27,8 +27,8 @@ int moneyIn(const fs::path& file) {
     int out = -1;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM saved WHERE key = 'money'", -1, &s, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT value FROM saved WHERE key = 'money'", -1, &s,
+                               nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
             out = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
@@ -117,11 +117,13 @@ TEST(SaveFileEdges, ALinkAtTheSavesPathIsSetAsideNotFollowed) {
         const fs::path save = dir.path() / kSaveFileName;
         EXPECT_FALSE(fs::is_symlink(fs::symlink_status(save))) << c.what << ": a file of its own";
         EXPECT_TRUE(fs::is_regular_file(save)) << c.what;
-        EXPECT_EQ(entriesWith(dir.path(), ".broken-").size(), 1u) << c.what << ": the link kept aside";
+        EXPECT_EQ(entriesWith(dir.path(), ".broken-").size(), 1u)
+            << c.what << ": the link kept aside";
         r.store.reset();
         EXPECT_EQ(moneyIn(save), 7) << c.what;
         if (c.toOtherSave)
-            EXPECT_EQ(moneyIn(other.path() / kSaveFileName), 555) << c.what << ": not written through";
+            EXPECT_EQ(moneyIn(other.path() / kSaveFileName), 555)
+                << c.what << ": not written through";
         else
             EXPECT_FALSE(fs::exists(outside)) << c.what << ": nothing made outside the data folder";
     }

@@ -14,9 +14,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/scene/TypeRegistry.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/services/Localization.h"
-#include "platform/scene/TypeRegistry.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Notice.h"
@@ -80,7 +80,8 @@ protected:
 class ScriptEdgesTest : public EngineFixture {
 protected:
     ScriptEdgesTest() : driver_(engine()), runner_(engine(), driver_, out_, err_) {
-        MaterialLibrary::define("edge_paint", ShaderKind::Opaque)->setColor("_Color", Color::fromBytes(10, 20, 30));
+        MaterialLibrary::define("edge_paint", ShaderKind::Opaque)
+            ->setColor("_Color", Color::fromBytes(10, 20, 30));
         MaterialLibrary::define("edge_glow", ShaderKind::Additive)
             ->setColor("_TintColor", Color::fromBytes(0, 200, 100, 128));
         TextureLibrary::add("edge_checker", Texture::solid(2, 2, 255, 255, 255));
@@ -106,8 +107,8 @@ TEST_F(ScriptEdgesTest, ActiveSelfIsTheObjectsOwnFlagBesideActiveInTheHierarchy)
     struct Case {
         const char* command;  // each runs in order; every one must hold
     } cases[] = {
-        {"expect field MaterialHolder.hidden.activeSelf true"},   // its own flag is set ...
-        {"expect field MaterialHolder.hidden.active false"},      // ... its parent's is not
+        {"expect field MaterialHolder.hidden.activeSelf true"},  // its own flag is set ...
+        {"expect field MaterialHolder.hidden.active false"},     // ... its parent's is not
         {"expect field MaterialHolder.hiddenParent.activeSelf false"},
         {"set field MaterialHolder.hiddenParent.activeSelf true"},  // sets the object's own flag
         {"expect field MaterialHolder.hidden.active true"},
@@ -129,8 +130,8 @@ TEST_F(ScriptEdgesTest, AnywherePathsFindTheFirstObjectOfTheNameAnActiveOneFirst
         int status;
         const char* says;  // part of the message, for failures
     } cases[] = {
-        {"click **/Gaz", 0, ""},            // the active Gaz under Shown, not the hidden one first
-        {"click **/Shown/Gaz", 0, ""},      // a path after the name
+        {"click **/Gaz", 0, ""},        // the active Gaz under Shown, not the hidden one first
+        {"click **/Shown/Gaz", 0, ""},  // a path after the name
         {"click **/Lone", 1, "has no widget"},  // found although inactive, but it has no Button
         {"click **/Nobody", 1, "no object at \"**/Nobody\""},
         {"click **/", 1, "no object at"},
@@ -183,8 +184,8 @@ TEST_F(ScriptEdgesTest, MaterialSuffixesReadAndSetMaterialsAndRenderers) {
         int status;
         const char* says;
     } bad[] = {
-        {"print field MaterialHolder.mat.tint", 1, "has no _TintColor"},   // opaque: no tint
-        {"print field MaterialHolder.neon.color", 1, "has no _Color"},     // additive: no colour
+        {"print field MaterialHolder.mat.tint", 1, "has no _TintColor"},  // opaque: no tint
+        {"print field MaterialHolder.neon.color", 1, "has no _Color"},    // additive: no colour
         {"print field MaterialHolder.none.color", 1, "MaterialHolder.none is null"},
         {"print field MaterialHolder.mat.active", 2, "is a material"},
         {"set field MaterialHolder.mat.texture nosuchpicture", 1, "no texture named"},
@@ -204,10 +205,10 @@ TEST_F(ScriptEdgesTest, LinesThatCannotRunAsWrittenAreRefusedBeforeAnythingRuns)
         const char* script;
         const char* says;
     } cases[] = {
-        {"seconds 3e20\n", "more frames than a script can count"},   // 1.8e22 frames
+        {"seconds 3e20\n", "more frames than a script can count"},  // 1.8e22 frames
         {"seconds 1e38\n", "more frames than a script can count"},
         {"frametime 1e-30\nseconds 1\n", "more frames than a script can count"},  // 1e30 frames
-        {"frames 1\nframetime 0.000001\nseconds 1e14\n", "more frames"},  // 1e20 > 2^64
+        {"frames 1\nframetime 0.000001\nseconds 1e14\n", "more frames"},          // 1e20 > 2^64
         {"key down zz\n", "\"zz\" is not a key name"},
         {"key up \"left control\"\n", "\"left control\" is not a key name"},
         {"key down \"pad q\"\n", "\"pad q\" is not a key name"},  // not a gamepad button
@@ -221,10 +222,11 @@ TEST_F(ScriptEdgesTest, LinesThatCannotRunAsWrittenAreRefusedBeforeAnythingRuns)
         EXPECT_NE(err_.str().find(c.says), std::string::npos) << c.script << ": " << err_.str();
     }
     // What still runs: real key names, and counts that fit.
-    const char* fine[] = {"key down up", "key up up", "key down \"left ctrl\"", "key up \"left ctrl\"",
-                          "key down \"pad a\"", "key up \"pad a\"", "key down f12", "key up f12",
-                          "key down [3]", "key up [3]", "key down \"keypad +\"", "key up \"keypad +\"",
-                          "key down ;", "key up ;", "frametime 0.5", "seconds 1"};
+    const char* fine[] = {
+        "key down up",        "key up up",        "key down \"left ctrl\"", "key up \"left ctrl\"",
+        "key down \"pad a\"", "key up \"pad a\"", "key down f12",           "key up f12",
+        "key down [3]",       "key up [3]",       "key down \"keypad +\"",  "key up \"keypad +\"",
+        "key down ;",         "key up ;",         "frametime 0.5",          "seconds 1"};
     for (const char* l : fine) {
         ScriptOutcome o = line(l);
         EXPECT_TRUE(o.ok()) << l << ": " << o.message;
@@ -257,8 +259,9 @@ TEST_F(ScriptEdgesTest, MessagesShowHostileWordsCutAndEscaped) {
         const std::string head = c.line.substr(0, 40);
         EXPECT_NE(o.status, 0) << head;
         EXPECT_LT(o.message.size(), 400u) << head << ": the word is cut";
-        EXPECT_EQ(std::count_if(o.message.begin(), o.message.end(),
-                                [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }),
+        EXPECT_EQ(std::count_if(
+                      o.message.begin(), o.message.end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }),
                   0)
             << head << ": control bytes are escaped";
         EXPECT_NE(o.message.find(c.shows), std::string::npos) << head << ": " << o.message;
@@ -279,9 +282,9 @@ protected:
         Notice::installSavingNotice();
     }
     std::size_t logLinesWith(const std::string& piece) const {
-        return static_cast<std::size_t>(std::count_if(Log::lines().begin(), Log::lines().end(), [&](const std::string& l) {
-            return l.find(piece) != std::string::npos;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            Log::lines().begin(), Log::lines().end(),
+            [&](const std::string& l) { return l.find(piece) != std::string::npos; }));
     }
     std::size_t notices() {
         std::size_t n = 0;
