@@ -26,8 +26,27 @@ install_missing() {
   echo "setup: installing ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_run "${sudo[@]}" apt-get update -qq
+  apt_run env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Runs an apt command. When another package manager holds the package lock (an update running
+# in the background, another terminal), apt's own lines name lock files; say what it means.
+apt_run() {
+  local err status=0
+  err="$(mktemp)"
+  "$@" 2>"$err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    if grep -qiE 'could not get lock|unable to acquire the dpkg frontend lock|unable to lock (the administration|directory)|is another process using it' "$err"; then
+      echo "setup: another package manager is running (it holds the package lock); wait for it to finish and retry" >&2
+    else
+      cat "$err" >&2
+    fi
+    rm -f "$err"
+    exit "$status"
+  fi
+  cat "$err" >&2
+  rm -f "$err"
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }

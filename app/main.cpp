@@ -17,16 +17,18 @@
 #include "freeroam/CrossPromotion.h"
 #include "garage/Catalogue.h"
 #include "platform/core/Engine.h"
-#include "platform/input/KeyBindings.h"
-#include "platform/services/PersistentData.h"
-#include "platform/services/LinkOpener.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/services/Reachability.h"
-#include "platform/store/SavedStore.h"
+#include "platform/headless/HeadlessLoop.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/script/ServiceCommands.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/PersistentData.h"
+#include "platform/services/Reachability.h"
+#include "platform/store/SavedStore.h"
 #include "platform/store/SqliteStore.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/ui/Notice.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/WindowLoop.h"
 
@@ -61,6 +63,7 @@ constexpr const char* kUsage =
     "  --fps N             at most N frames a second (default 60; 0 = no cap)\n"
     "  --no-vsync          neither vsync nor a frame cap (for measuring)\n"
     "  --stats             print frame times, frames per second and peak memory at exit\n"
+    "  --verbose           also print the game's debug lines (trigger contacts, ...)\n"
     "  --help              this text\n"
     "exit status: 0 normal end or every expect held, 1 an expect failed, 2 a malformed script,\n"
     "a bad option, a broken start-up scene or a refused save folder\n";
@@ -73,6 +76,7 @@ struct Options {
     bool fullscreen = false;
     bool noVsync = false;
     bool stats = false;
+    bool verbose = false;
     uint64_t width = 1280, height = 720, fps = 60;
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
@@ -116,6 +120,8 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             o.noVsync = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--width" || a == "--height" || a == "--fps") {
             uint64_t n = 0;
             if (!value(v) || !parseCount(v, n) || n > 16384 || (a != "--fps" && n < 64))
@@ -198,6 +204,9 @@ struct StoreCloser {
 };
 
 int run(const Options& o) {
+    kd::Log::setVerbose(o.verbose);
+    // A write the disk refuses fails quietly for the game; the player is told once on screen.
+    kd::Notice::installSavingNotice();
     StoreCloser closeStore;
     if (o.memoryStore) {
         kd::installSavedStore(kd::makeMemoryStore());
@@ -273,7 +282,7 @@ int run(const Options& o) {
         ws.vsync = !o.noVsync;
         std::string error;
         window = kd::GlWindow::open(ws, error);
-        if (!window) std::fprintf(stderr, "kestrala: %s; running without a window\n", error.c_str());
+        if (!window) std::fprintf(stderr, "kestrala: %s; running headless\n", error.c_str());
     }
     if (window) return runWindowed(o, engine, *window, scriptText);
 

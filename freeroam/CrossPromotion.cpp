@@ -7,18 +7,19 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/scene/GameObject.h"
-#include "platform/services/ImageCodec.h"
-#include "platform/scene/JsonRecord.h"
-#include "platform/services/LinkOpener.h"
 #include "platform/core/Log.h"
-#include "platform/services/PersistentData.h"
 #include "platform/core/Random.h"
-#include "platform/ui/RawImage.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/JsonRecord.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/OutsideText.h"
+#include "platform/services/PersistentData.h"
 #include "platform/services/Reachability.h"
 #include "platform/store/SavedStore.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
-#include "platform/scene/TypeRegistry.h"
 
 bool CrossPromotion::isFirstOpen = true;
 std::string CrossPromotion::urlOverride;
@@ -45,14 +46,12 @@ void CrossPromotion_Game::reflect(kd::RecordBuilder<CrossPromotion_Game>& r) {
 
 namespace {
 
-/// Outside text made fit for one log line: control bytes shown as '?', cut after 80 bytes.
+/// Outside text made fit for one log line: control bytes escaped, cut after 80 bytes.
 std::string shown(std::string_view text) {
-    constexpr std::size_t kMax = 80;
-    std::string out(text.substr(0, kMax));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    if (text.size() > kMax) out += "...";
-    return "\"" + out + "\"";
+    std::string out(1, '"');
+    out += kd::shownText(text);
+    out += '"';
+    return out;
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -242,7 +241,8 @@ kd::Routine CrossPromotion::Load_CrossPromotion() {
     gameId = game.id;
     global_appStoreID = game.appStoreID;
     global_playStoreID = game.playStoreID;
-    if (kd::Text* caption = buttonText.get()) caption->text = game.btnText;
+    if (kd::Text* caption = buttonText.get())
+        caption->text = kd::cutText(game.btnText, kMaxCaptionBytes);
     rewardAmount = game.rewardAmount;
     isReward = game.isReward;
 
@@ -261,12 +261,24 @@ kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
                          " is not a safe file name");
     const std::string relative = cacheable ? cacheRelative(game.name) : std::string();
 
+    kd::WebRequestOptions options;
+    options.owner = this;
+    options.maxBytes = kd::ImageCodec::kMaxInputBytes;
+    AnswerSlot answer = std::make_shared<std::optional<kd::WebResponse>>();
+    const std::optional<kd::WebResponse>* slot = answer.get();
     if (cacheable && kd::PersistentData::exists(relative)) {
-        auto texture = kd::Texture::solid(8, 8, 255, 255, 255);
+        // The cached copy is read and decoded by the web worker, as a download is.
+        pictureRequest_ = kd::WebRequest::getTexture(
+            "file://" + encodePath(GetImagePath(game.name)), fillSlot(answer), options);
+        co_await kd::Wait::until(
+            [this, slot] { return slot->has_value() || !pictureRequest_.pending(); });
+        if (!answer->has_value()) co_return;  // cancelled
+        kd::WebResponse& response = **answer;
+        // A file that does not decode shows as a blank picture, as a fresh texture would.
+        kd::TextureRef texture = response.success && response.texture
+                                     ? response.texture
+                                     : kd::Texture::solid(8, 8, 255, 255, 255);
         texture->name = GetImagePath(game.name);
-        // A file that does not decode leaves the new texture as it was; it is shown anyway.
-        if (kd::Result<std::string> bytes = kd::PersistentData::readAll(relative))
-            (void)kd::ImageCodec::decodeInto(*texture, bytes.value());
         if (kd::RawImage* image = Image_Background.get()) image->texture = texture;
     } else {
         kd::Engine* engine = kd::Engine::currentOrNull();
@@ -276,12 +288,9 @@ kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
             // Treated as a failed picture request: nothing requested, nothing cached.
             kd::Log::warning("Promotion picture not requested: " + where.error());
         } else {
-            kd::WebRequestOptions options;
-            options.owner = this;
-            options.maxBytes = kd::ImageCodec::kMaxInputBytes;
-            AnswerSlot answer = std::make_shared<std::optional<kd::WebResponse>>();
+            // The worker writes the cached copy before the answer comes back.
+            if (cacheable) options.saveJpegTo = GetImagePath(game.name);
             pictureRequest_ = kd::WebRequest::getTexture(where.value(), fillSlot(answer), options);
-            const std::optional<kd::WebResponse>* slot = answer.get();
             co_await kd::Wait::until(
                 [this, slot] { return slot->has_value() || !pictureRequest_.pending(); });
             if (!answer->has_value()) co_return;  // cancelled
@@ -289,14 +298,8 @@ kd::Routine CrossPromotion::DisplayCrossPromotion(CrossPromotion_Game game) {
             if (!response.success) kd::Log::info("Promotion picture not loaded: " + response.error);
             if (response.success && response.texture) {
                 if (kd::RawImage* image = Image_Background.get()) image->texture = response.texture;
-                if (cacheable) {
-                    kd::Result<std::string> jpeg = kd::ImageCodec::encodeJpeg(*response.texture);
-                    kd::Result<void> saved = jpeg
-                                                 ? kd::PersistentData::createDirectory(kCacheFolder)
-                                                 : kd::Result<void>(kd::fail(jpeg.error()));
-                    if (saved) saved = kd::PersistentData::writeAll(relative, jpeg.value());
-                    if (!saved) kd::Log::warning("Promotion picture not cached: " + saved.error());
-                }
+                if (!response.saveError.empty())
+                    kd::Log::warning("Promotion picture not cached: " + response.saveError);
             }
         }
     }

@@ -19,6 +19,9 @@
 //   (PersistentData::safeFileName(name) == name); otherwise the picture is shown uncached.
 // - "playStoreID" is opened only as an http or https link (LinkOpener refuses the rest).
 // - pictures are decoded under ImageCodec's caps; downloads under the request's byte cap.
+//   Decoding (of a download or of the cached copy) and the cache's JPEG encoding run on the web
+//   worker, never on the frame thread.
+// - "btnText" is shown cut to kMaxCaptionBytes.
 //
 // The timed sequences belong to the component: leaving the scene or deactivating the object ends
 // them and cancels their requests, so nothing is delivered to a component that is gone.
@@ -45,6 +48,9 @@ public:
     static constexpr const char* kCacheFolder = "Kestrala";  ///< inside the persistent data folder
     static constexpr std::size_t kMaxIdBytes = 128;          ///< longest "id" used as a saved key
     static constexpr float PrizeWaitSeconds = 2;             ///< game time of WaitAndGivePrize
+    /// Longest store button caption shown, in bytes (cut on a character boundary); a document's
+    /// longer "btnText" would only cost the frame that lays it out.
+    static constexpr std::size_t kMaxCaptionBytes = 64;
 
     std::string jsonRawURL;  ///< address of the promotion document (scene data)
     kd::Ref<kd::GameObject> Panel_CrossPromotion;  ///< the panel, inactive as authored

@@ -12,12 +12,12 @@ std::string nameOf(const kd::TriggerContact& c) { return c.other ? c.other->name
 
 void ContactLogger::onTriggerEnter(const kd::TriggerContact& c) {
     ++enters;
-    kd::Log::info("enter " + nameOf(c));
+    kd::Log::debug("enter " + nameOf(c));
 }
 
 void ContactLogger::onTriggerExit(const kd::TriggerContact& c) {
     ++leaves;
-    kd::Log::info("leave " + nameOf(c));
+    kd::Log::debug("leave " + nameOf(c));
 }
 
 KD_COMPONENT(ContactLogger) {

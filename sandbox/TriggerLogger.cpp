@@ -6,12 +6,12 @@
 
 void TriggerLogger::onTriggerEnter(const kd::TriggerContact& c) {
     ++entered;
-    kd::Log::info(label + ": " + c.other->name() + " entered");
+    kd::Log::debug(label + ": " + c.other->name() + " entered");
 }
 
 void TriggerLogger::onTriggerExit(const kd::TriggerContact& c) {
     ++left;
-    kd::Log::info(label + ": " + c.other->name() + " left");
+    kd::Log::debug(label + ": " + c.other->name() + " left");
 }
 
 KD_COMPONENT(TriggerLogger) {

@@ -14,6 +14,9 @@ public:
     static void info(std::string_view line);
     static void warning(std::string_view line);
     static void error(std::string_view line);
+    /// A line for whoever debugs the game ("enter Car_0"): kept like every line, printed only
+    /// when verbose (`--verbose`).
+    static void debug(std::string_view line);
 
     /// Every line written since start (or the last clear), oldest first, without a level prefix.
     static const std::vector<std::string>& lines();
@@ -23,6 +26,9 @@ public:
     static void clear();
     /// Whether lines are also printed to standard error (on by default).
     static void setEcho(bool echo);
+    /// Whether debug lines are printed too (off by default).
+    static void setVerbose(bool verbose);
+    static bool verbose();
     /// Keeps at most this many lines in memory (oldest dropped first); 0 means no limit.
     static void setCapacity(std::size_t lines);
 };

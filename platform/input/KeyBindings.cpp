@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/scene/GameObject.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyNames.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UiSystem.h"
@@ -21,17 +22,8 @@ namespace {
 
 using nlohmann::json;
 
-// The game controller buttons and triggers a binding can name (SDL's names for them).
-// clang-format off
-constexpr const char* kPadButtons[] = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
-    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
-    "paddle3", "paddle4", "touchpad", "lefttrigger", "righttrigger"};
-// clang-format on
-
 bool isPadButton(const std::string& name) {
-    return std::any_of(std::begin(kPadButtons), std::end(kPadButtons),
-                       [&](const char* b) { return name == b; });
+    return isPadButtonName(name);
 }
 
 /// A list of non-empty texts, or an error saying what is wrong with `field`.
@@ -110,6 +102,19 @@ Result<std::vector<KeyBinding>> KeyBindings::parse(const std::string& text,
             if (readNames(row, "keys", b.keys, error) &&
                 readNames(row, "buttons", buttons, error) &&
                 readNames(row, "widgets", b.widgets, error)) {
+                // A key the window never reports would leave the binding silently dead.
+                std::vector<std::string> unknown;
+                std::erase_if(b.keys, [&](const std::string& k) {
+                    if (isKeyName(k)) return false;
+                    unknown.push_back(k);
+                    return true;
+                });
+                for (const std::string& k : unknown) {
+                    std::string which = "binding " + std::to_string(i + 1);
+                    if (!b.name.empty()) which += " (" + b.name + ")";
+                    Log::warning(source + ": " + which + ": \"" + k +
+                                 "\" is not a key name; the binding does not use it");
+                }
                 for (const std::string& p : buttons) {
                     if (!isPadButton(p)) {
                         error = "\"" + p + "\" is not a gamepad button";

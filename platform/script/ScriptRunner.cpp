@@ -7,26 +7,32 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/scene/FieldIO.h"
-#include "platform/scene/GameObject.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Image.h"
-#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/store/SavedStore.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyNames.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/scene/FieldIO.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/services/OutsideText.h"
+#include "platform/store/SavedStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
-#include "platform/scene/TypeRegistry.h"
 
 namespace kd {
 
@@ -58,7 +64,8 @@ Result<std::vector<ScriptToken>> tokenizeScriptLine(std::string_view line) {
                     if (i >= n) break;
                     char e = line[i++];
                     if (e != '"' && e != '\\')
-                        return fail(std::string("unknown escape \\") + e +
+                        return fail(std::string("unknown escape \\") +
+                                    shownText(std::string(1, e)) +
                                     " in a text (only \\\" and \\\\)");
                     tok.text += e;
                 } else {
@@ -67,11 +74,11 @@ Result<std::vector<ScriptToken>> tokenizeScriptLine(std::string_view line) {
             }
             if (!closed) return fail("a text in double quotes is not closed");
             if (i < n && !space(line[i]) && line[i] != '#')
-                return fail("a space must follow the closing quote of \"" + tok.text + "\"");
+                return fail("a space must follow the closing quote of " + quotedText(tok.text));
         } else {
             while (i < n && !space(line[i])) {
                 if (line[i] == '"')
-                    return fail("a double quote inside the word \"" + tok.text + "\"");
+                    return fail("a double quote inside the word " + quotedText(tok.text));
                 tok.text += line[i++];
             }
         }
@@ -88,25 +95,25 @@ Result<ParsedRef> parseScriptRef(std::string_view text) {
                text[i] != '\t')
             out += text[i++];
     };
-    const std::string whole(text);
+    const std::string whole = quotedText(text);
     name(r.type);
-    if (r.type.empty()) return fail("\"" + whole + "\" must start with a type name");
+    if (r.type.empty()) return fail(whole + " must start with a type name");
     while (i < n) {
         char c = text[i++];
         RefStep step;
         if (c == '.') {
             name(step.name);
-            if (step.name.empty()) return fail("\"" + whole + "\": a name must follow '.'");
+            if (step.name.empty()) return fail(whole + ": a name must follow '.'");
         } else if (c == '[') {
             std::size_t start = i;
             while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
             if (i == start || i >= n || text[i] != ']')
-                return fail("\"" + whole + "\": '[' must hold a whole number 0 or more and a ']'");
+                return fail(whole + ": '[' must hold a whole number 0 or more and a ']'");
             auto res = std::from_chars(text.data() + start, text.data() + i, step.index);
-            if (res.ec != std::errc()) return fail("\"" + whole + "\": index too large");
+            if (res.ec != std::errc()) return fail(whole + ": index too large");
             ++i;
         } else {
-            return fail("\"" + whole + "\": unexpected '" + std::string(1, c) + "'");
+            return fail(whole + ": unexpected '" + shownText(std::string(1, c)) + "'");
         }
         r.steps.push_back(std::move(step));
     }
@@ -223,7 +230,69 @@ T* widgetOn(const SuffixTarget& t) {
 }
 
 Error missing(const SuffixTarget& t, const std::string& what) {
-    return fail(t.object->path() + " has no " + what);
+    return fail((t.object ? t.object->path() : std::string("the value")) + " has no " + what);
+}
+
+/// The material a material suffix reads: the material reached, else the shared material of the
+/// renderer reached, else that of the object's first MeshRenderer.
+Material* materialOf(const SuffixTarget& t) {
+    if (t.material) return t.material;
+    if (!t.object) return nullptr;
+    auto* r = dynamic_cast<MeshRenderer*>(t.component);
+    if (!r) r = t.object->getComponent<MeshRenderer>();
+    return r ? r->sharedMaterial().get() : nullptr;
+}
+
+/// "material neon (additive)", for messages.
+std::string materialName(const Material& m) {
+    return "material " + m.name() + " (" + shaderKindName(m.shader()) + ")";
+}
+
+/// A colour property of the material a suffix reaches, read or written.
+ScriptSuffix materialColor(const char* property, const char* hint) {
+    ScriptSuffix s;
+    s.kind = Kind::Color;
+    auto target = [property, hint](const SuffixTarget& t) -> Result<Material*> {
+        Material* m = materialOf(t);
+        if (!m) return missing(t, "material");
+        if (!m->hasProperty(property)) return fail(materialName(*m) + " has no " + property + hint);
+        return m;
+    };
+    s.get = [target, property](const SuffixTarget& t) -> Result<ScriptValue> {
+        Result<Material*> m = target(t);
+        if (!m) return fail(m.error());
+        return ScriptValue::ofColor(m.value()->getColor(property));
+    };
+    s.set = [target, property](const SuffixTarget& t, const ScriptValue& v) -> Result<void> {
+        Result<Material*> m = target(t);
+        if (!m) return fail(m.error());
+        m.value()->setColor(property, v.color());
+        return {};
+    };
+    return s;
+}
+
+ScriptSuffix materialTexture() {
+    ScriptSuffix s;
+    s.kind = Kind::Text;
+    s.get = [](const SuffixTarget& t) -> Result<ScriptValue> {
+        Material* m = materialOf(t);
+        if (!m) return missing(t, "material");
+        TextureRef tex = m->getTexture("_MainTex");
+        return ScriptValue::ofText(tex ? tex->name : std::string());
+    };
+    s.set = [](const SuffixTarget& t, const ScriptValue& v) -> Result<void> {
+        Material* m = materialOf(t);
+        if (!m) return missing(t, "material");
+        TextureRef tex;
+        if (!v.text.empty()) {
+            if (!TextureLibrary::has(v.text)) return fail("no texture named " + quotedText(v.text));
+            tex = TextureLibrary::get(v.text);
+        }
+        m->setTexture("_MainTex", tex);
+        return {};
+    };
+    return s;
 }
 
 ScriptSuffix vectorSuffix(Vec3 (*get)(Transform&), void (*set)(Transform&, Vec3), bool angles) {
@@ -249,6 +318,14 @@ std::map<std::string, ScriptSuffix> builtinSuffixes() {
                        t.object->setActive(v.b);
                        return {};
                    }};
+    m["activeSelf"] = {Kind::Bool,
+                       [](const SuffixTarget& t) -> Result<ScriptValue> {
+                           return ScriptValue::ofBool(t.object->activeSelf());
+                       },
+                       [](const SuffixTarget& t, const ScriptValue& v) -> Result<void> {
+                           t.object->setActive(v.b);
+                           return {};
+                       }};
     m["enabled"] = {
         Kind::Bool,
         [](const SuffixTarget& t) -> Result<ScriptValue> {
@@ -332,27 +409,41 @@ std::map<std::string, ScriptSuffix> builtinSuffixes() {
                                    [](Transform& x, Vec3 v) { x.setLocalEulerAngles(v); }, true);
     m["scale"] = vectorSuffix([](Transform& x) { return x.localScale(); },
                               [](Transform& x, Vec3 v) { x.setLocalScale(v); }, false);
+    // A widget's colour, else the "_Color" of the renderer's shared material.
+    ScriptSuffix matColor = materialColor("_Color", " (an additive material's colour is .tint)");
     m["color"] = {Kind::Color,
-                  [](const SuffixTarget& t) -> Result<ScriptValue> {
-                      if (auto* g = widgetOn<Graphic>(t)) return ScriptValue::ofColor(g->color);
-                      return missing(t, "widget colour (Text or Image) and no material");
+                  [matColor](const SuffixTarget& t) -> Result<ScriptValue> {
+                      if (!t.material)
+                          if (auto* g = widgetOn<Graphic>(t)) return ScriptValue::ofColor(g->color);
+                      if (!materialOf(t))
+                          return missing(t, "widget colour (Text or Image) and no material");
+                      return matColor.get(t);
                   },
-                  [](const SuffixTarget& t, const ScriptValue& v) -> Result<void> {
-                      auto* g = widgetOn<Graphic>(t);
-                      if (!g) return missing(t, "widget colour (Text or Image) and no material");
-                      g->color = v.color();
-                      return {};
+                  [matColor](const SuffixTarget& t, const ScriptValue& v) -> Result<void> {
+                      if (!t.material)
+                          if (auto* g = widgetOn<Graphic>(t)) {
+                              g->color = v.color();
+                              return {};
+                          }
+                      if (!materialOf(t))
+                          return missing(t, "widget colour (Text or Image) and no material");
+                      return matColor.set(t, v);
                   }};
-    // Materials come with the renderer, which replaces these two.
-    auto noMaterial = [](const SuffixTarget& t) -> Result<ScriptValue> {
-        return missing(t, "material");
-    };
-    auto noMaterialSet = [](const SuffixTarget& t, const ScriptValue&) -> Result<void> {
-        return missing(t, "material");
-    };
-    m["tint"] = {Kind::Color, noMaterial, noMaterialSet};
-    m["texture"] = {Kind::Text, noMaterial, noMaterialSet};
+    m["tint"] = materialColor("_TintColor", " (only additive materials have a tint: use .color)");
+    m["texture"] = materialTexture();
     return m;
+}
+
+/// The suffixes a material value takes (`Menu.mat.color`): always the built-in ones, whatever a
+/// service put in the table in their place.
+const ScriptSuffix* materialSuffix(const std::string& name) {
+    static const std::map<std::string, ScriptSuffix> table = [] {
+        std::map<std::string, ScriptSuffix> all = builtinSuffixes(), out;
+        for (const char* n : {"color", "tint", "texture"}) out[n] = all[n];
+        return out;
+    }();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
 }
 
 std::map<std::string, ScriptSuffix>& suffixes() {
@@ -411,6 +502,9 @@ void ScriptRunner::resetExtensions() {
 
 namespace {
 
+/// An object path starting with this finds its first object anywhere in the scene.
+constexpr const char* kAnywhere = "**/";
+
 /// Ends the current command: status 1 (the game did not do what the script expects) or 2 (the
 /// line is malformed or names something that does not exist).
 struct Stop {
@@ -424,13 +518,10 @@ struct Stop {
     throw Stop{2, std::move(m)};
 }
 
+/// A word of the script or a text of the game in a message: quoted, cut and escaped, so a
+/// 10 MB word or control bytes never reach the error stream whole.
 std::string quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
+    return quotedText(s);
 }
 
 /// "a float", "an int".
@@ -485,6 +576,7 @@ struct Place {
     GameObject* object = nullptr;
     Component* component = nullptr;
     const ScriptSuffix* suffix = nullptr;
+    Material* material = nullptr;  // a suffix of a material value
 };
 
 /// Expected values of `expect` and new values of `set`, parsed by the kind they go to.
@@ -499,7 +591,16 @@ struct Parsed {
 
 class ScriptRunner::Exec {
 public:
-    explicit Exec(ScriptRunner& r) : r_(r) {}
+    explicit Exec(ScriptRunner& r) : r_(r), checkedFrameTime_(r.frameTime_) {}
+
+    /// The frames `seconds S` runs at frame time `dt`: ceil(S / dt), or nothing when that count
+    /// does not fit the frame counter (it would wrap to some other number).
+    static std::optional<uint64_t> framesFor(double seconds, double dt) {
+        const double n = std::ceil(seconds / dt - 1e-6);
+        // 2^64: the first count a uint64_t cannot hold.
+        if (!(n < 18446744073709551616.0)) return std::nullopt;
+        return n <= 0 ? 0 : static_cast<uint64_t>(n);
+    }
 
     struct Line {
         int number = 0;
@@ -540,12 +641,19 @@ public:
             toCount(t[1], "frames");
         } else if (cmd == "seconds") {
             args(1, 1);
-            if (toFloat(t[1], "seconds") < 0) malformed("seconds must be 0 or more");
+            float s = toFloat(t[1], "seconds");
+            if (s < 0) malformed("seconds must be 0 or more");
+            // Checked at the frame time the line will run with (the last frametime before it).
+            if (!framesFor(s, checkedFrameTime_))
+                malformed("seconds " + shownText(t[1].text) + " at a frame time of " +
+                          formatFloat(static_cast<float>(checkedFrameTime_)) +
+                          " s is more frames than a script can count");
         } else if (cmd == "frametime") {
             args(1, 1);
             float f = toFloat(t[1], "frametime");
             if (!(f > 0) || f > 10)
                 malformed("frametime must be more than 0 and at most 10 seconds");
+            checkedFrameTime_ = f;
         } else if (cmd == "seed") {
             args(1, 1);
             toCount(t[1], "seed");
@@ -573,6 +681,10 @@ public:
             args(2, 2);
             if (t[1].text != "down" && t[1].text != "up")
                 malformed("key takes down or up, not " + quote(t[1].text));
+            if (!isKeyName(t[2].text))
+                malformed(quote(t[2].text) +
+                          " is not a key name (\"a\", \"up\", \"space\", \"left ctrl\", \"f5\", "
+                          "\"pad a\", ...)");
         } else if (cmd == "call") {
             args(1, 2);
             checkCall(t);
@@ -791,6 +903,21 @@ public:
             }
             const std::string& name = s.name;
             std::string next = at + "." + name;
+            if (p.kind == Place::Value && p.type == TypeDescOf<MaterialRef>::get()) {
+                const ScriptSuffix* mx = materialSuffix(name);
+                if (!mx)
+                    malformed(at + " is a material: it has .color, .tint and .texture, not " +
+                              quote(name));
+                Material* m = static_cast<MaterialRef*>(p.addr)->get();
+                if (!m) failed(at + " is null");
+                p.kind = Place::Suffix;
+                p.suffix = mx;
+                p.material = m;
+                p.object = nullptr;
+                p.component = nullptr;
+                at = next;
+                continue;
+            }
             if (p.kind == Place::Value) {
                 if (p.type->kind != FieldKind::Record)
                     malformed(at + " is " + withArticle(p.type->name) + ": it has no ." + name);
@@ -868,20 +995,20 @@ public:
     /// The object or component a widget command names.
     Place resolveTarget(const std::vector<ScriptToken>& t, std::size_t at, std::string& label) {
         if (!t[at].quoted && t[at].text == "field") {
-            label = "field " + t[at + 1].text;
+            label = "field " + shownText(t[at + 1].text);
             Place p = resolveRef(t[at + 1].text);
             if (p.kind == Place::Value &&
                 (p.type->kind == FieldKind::ObjectRef || p.type->kind == FieldKind::ComponentRef)) {
                 EngineObject* o = p.type->getRef(p.addr);
-                if (!o) failed(t[at + 1].text + " is null");
+                if (!o) failed(shownText(t[at + 1].text) + " is null");
                 p = placeOf(o);
             }
             if (p.kind != Place::Object && p.kind != Place::Comp)
-                malformed(t[at + 1].text + " is not an object or a component");
+                malformed(shownText(t[at + 1].text) + " is not an object or a component");
             return p;
         }
-        label = t[at].text;
-        GameObject* g = r_.engine_.scene().findPath(t[at].text);
+        label = shownText(t[at].text);
+        GameObject* g = findObject(t[at].text);
         if (!g)
             failed("no object at " + quote(t[at].text) + " in scene " +
                    quote(r_.engine_.activeSceneName()));
@@ -889,6 +1016,33 @@ public:
         p.kind = Place::Object;
         p.object = g;
         return p;
+    }
+
+    /// An object path from a root, or "**/NAME" (and "**/NAME/child/..."): the first object of
+    /// that name anywhere in the scene, depth first in scene order, an active one first.
+    GameObject* findObject(const std::string& path) {
+        Scene& scene = r_.engine_.scene();
+        if (path.rfind(kAnywhere, 0) != 0) return scene.findPath(path);
+        const std::string rest = path.substr(std::string_view(kAnywhere).size());
+        const std::size_t slash = rest.find('/');
+        const std::string name = rest.substr(0, slash);
+        if (name.empty()) return nullptr;
+        for (bool activeOnly : {true, false})
+            for (GameObject* root : scene.roots())
+                if (GameObject* g = findNamed(*root, name, rest, slash, activeOnly)) return g;
+        return nullptr;
+    }
+
+    static GameObject* findNamed(GameObject& g, const std::string& name, const std::string& rest,
+                                 std::size_t slash, bool activeOnly) {
+        if (g.name() == name) {
+            GameObject* hit =
+                slash == std::string::npos ? &g : g.transform().find(rest.substr(slash + 1));
+            if (hit && (!activeOnly || hit->activeInHierarchy())) return hit;
+        }
+        for (GameObject* c : g.transform().children())
+            if (GameObject* hit = findNamed(*c, name, rest, slash, activeOnly)) return hit;
+        return nullptr;
     }
 
     // ---- reading and writing values ----
@@ -900,7 +1054,7 @@ public:
             case Place::Comp:
                 return refValue(p.object->path());
             case Place::Suffix: {
-                Result<ScriptValue> v = p.suffix->get({p.object, p.component});
+                Result<ScriptValue> v = p.suffix->get({p.object, p.component, p.material});
                 if (!v) failed(at + ": " + v.error());
                 return v.value();
             }
@@ -1054,7 +1208,7 @@ public:
             case Place::Suffix: {
                 if (!p.suffix->set) malformed(at + " is read-only");
                 Parsed v = parseAs(p.suffix->kind, t, from, false, at);
-                Result<void> r = p.suffix->set({p.object, p.component}, v.value);
+                Result<void> r = p.suffix->set({p.object, p.component, p.material}, v.value);
                 if (!r) failed(at + ": " + r.error());
                 return;
             }
@@ -1217,6 +1371,9 @@ public:
                     store.setFloat(k, toFloat(t[3], "the value"));
                 else
                     store.setText(k, t[3].text);
+                if (!store.lastWriteSaved())
+                    failed("the saved store refused the write of " + quote(k) +
+                           ": progress is not being saved");
                 return;
             }
             ScriptValue v = what == "int"     ? ScriptValue::ofInt(store.getInt(k, 0))
@@ -1283,9 +1440,12 @@ public:
         if (cmd == "load") return load(t[1].text);
         if (cmd == "frames") return runFrames(toCount(t[1], "frames"));
         if (cmd == "seconds") {
-            double s = toFloat(t[1], "seconds");
             // Counted in frame time, so it also runs frames while the time scale is 0.
-            return runFrames(static_cast<uint64_t>(std::ceil(s / r_.frameTime_ - 1e-6)));
+            std::optional<uint64_t> n = framesFor(toFloat(t[1], "seconds"), r_.frameTime_);
+            if (!n)
+                malformed("seconds " + shownText(t[1].text) +
+                          " is more frames than a script can count");
+            return runFrames(*n);
         }
         if (cmd == "frametime") {
             r_.frameTime_ = toFloat(t[1], "frametime");
@@ -1354,6 +1514,7 @@ public:
 
 private:
     ScriptRunner& r_;
+    double checkedFrameTime_;  // s: the frame time as of the line being checked
 };
 
 // ---- the runner

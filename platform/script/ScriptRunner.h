@@ -24,6 +24,7 @@ namespace kd {
 class Engine;
 class GameObject;
 class Component;
+class Material;
 
 /// Runs one frame for the script runner.
 class FrameDriver {
@@ -103,8 +104,9 @@ struct ScriptOutcome {
 
 /// What a suffix applies to: the object reached, and the component when a component was reached.
 struct SuffixTarget {
-    GameObject* object = nullptr;
+    GameObject* object = nullptr;    ///< null only for a material reached as a value
     Component* component = nullptr;  ///< may be null
+    Material* material = nullptr;    ///< the material reached (`Menu.mat.color`), else null
 };
 
 /// A suffix such as `.position` or `.color`. A failed get or set (the object has no such

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/services/OutsideText.h"
 
 extern char** environ;
 
@@ -61,20 +62,7 @@ bool allDigits(std::string_view s) {
 
 /// The link as a log line may show it: control bytes escaped, long links cut.
 std::string printable(std::string_view url) {
-    constexpr std::size_t kMax = 200;
-    std::string out;
-    for (std::size_t i = 0; i < url.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (url.size() > kMax) out += "...";
-    return out;
+    return shownText(url, 200);
 }
 
 /// Checks the authority part (between "//" and the path): [user@]host[:port].

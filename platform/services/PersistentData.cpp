@@ -89,8 +89,9 @@ Result<fs::path> resolve(std::string_view relative, const char* what) {
     return root() / p;
 }
 
+/// errno as text; safe on any thread (strerror is not).
 std::string errnoText() {
-    return std::strerror(errno);
+    return std::error_code(errno, std::generic_category()).message();
 }
 
 /// write() until everything is written, through interruptions.
@@ -180,7 +181,10 @@ Result<std::string> PersistentData::readAll(std::string_view relative) {
 Result<void> PersistentData::writeAll(std::string_view relative, std::string_view bytes) {
     Result<fs::path> p = resolve(relative, "writeAll");
     if (!p) return fail(p.error());
-    const fs::path& file = p.value();
+    return writeFile(p.value(), bytes);
+}
+
+Result<void> PersistentData::writeFile(const fs::path& file, std::string_view bytes) {
     const fs::path dir = file.parent_path();
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return fail("the folder " + dir.string() + " does not exist");

@@ -39,6 +39,10 @@ public:
     /// file in the same folder, are flushed to disk and renamed over the old file. The folder
     /// must exist.
     [[nodiscard]] static Result<void> writeAll(std::string_view relative, std::string_view bytes);
+    /// writeAll for an absolute path already checked by the caller. Touches none of this
+    /// class's state, so a worker thread may call it (the web worker's picture cache does).
+    [[nodiscard]] static Result<void> writeFile(const std::filesystem::path& file,
+                                                std::string_view bytes);
 
     /// `text` reduced to a name that is safe as one file name: ASCII letters, digits, '-', '_'
     /// and '.' are kept, everything else is dropped, leading dots are removed and the result is

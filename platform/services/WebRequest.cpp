@@ -8,18 +8,20 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/FieldIO.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/ImageCodec.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/services/ImageCodec.h"
+#include "platform/services/PersistentData.h"
 
 // Sections: jobs and answers, the per-engine sink, the service and its worker, transfers,
 // handles, the script command.
@@ -46,6 +48,7 @@ struct Job {
     std::string url;
     double timeout = kDefaultTimeout;
     std::size_t cap = WebRequest::kMaxTextBytes;
+    std::string saveJpegTo;  // Texture: where the worker writes a JPEG copy
 };
 
 struct Answer {
@@ -126,6 +129,7 @@ private:
         CURL* easy = nullptr;
         std::string body;
         bool tooLarge = false;
+        bool isFile = false;  // a file: address, read without a socket to wait on
         char errors[CURL_ERROR_SIZE] = {};
     };
 
@@ -294,7 +298,12 @@ void Service::workerLoop() {
             finish(**it, code);
             drop(it);
         }
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        // A file has no socket to wake the poll: curl reads one buffer of it per pass, so while
+        // one is being read the loop goes straight on (a cached 5 MB picture would otherwise
+        // take a second per buffer).
+        const bool readingFile =
+            std::any_of(live.begin(), live.end(), [](auto& t) { return t->isFile; });
+        curl_multi_poll(multi_, nullptr, 0, readingFile ? 0 : 1000, nullptr);
     }
     while (!live.empty()) drop(live.end() - 1);
 }
@@ -325,6 +334,9 @@ void Service::begin(Job job, std::vector<std::unique_ptr<Transfer>>& live) {
         return;
     }
     t->easy = e;
+    t->isFile = t->job.url.size() >= 5 &&
+                (t->job.url.compare(0, 5, "file:") == 0 || t->job.url.compare(0, 5, "FILE:") == 0);
+    if (t->isFile) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024);
     const long timeoutMs = static_cast<long>(t->job.timeout * 1000);
     curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -376,6 +388,19 @@ void Service::finish(Transfer& t, CURLcode code) {
             r.texture = std::move(pic.value());
             r.texture->name = t.job.url;
             r.success = true;
+            if (!t.job.saveJpegTo.empty()) {
+                Result<std::string> jpeg = ImageCodec::encodeJpeg(*r.texture);
+                Result<void> saved = jpeg ? Result<void>() : Result<void>(fail(jpeg.error()));
+                // The folder only once there is a picture to keep in it.
+                const std::filesystem::path folder =
+                    std::filesystem::path(t.job.saveJpegTo).parent_path();
+                std::error_code ec;
+                if (saved && !std::filesystem::is_directory(folder, ec) &&
+                    !std::filesystem::create_directories(folder, ec))
+                    saved = fail("cannot make the folder " + folder.string() + ": " + ec.message());
+                if (saved) saved = PersistentData::writeFile(t.job.saveJpegTo, jpeg.value());
+                if (!saved) r.saveError = saved.error();
+            }
         } else {
             r.error = "not a usable picture: " + pic.error();
         }
@@ -407,6 +432,7 @@ WebRequest start(Kind kind, const std::string& url, WebCallback done, WebRequest
     j.cap = o.maxBytes           ? o.maxBytes
             : kind == Kind::Text ? WebRequest::kMaxTextBytes
                                  : WebRequest::kMaxPictureBytes;
+    if (kind == Kind::Texture) j.saveJpegTo = o.saveJpegTo;
     const bool hasOwner = static_cast<bool>(o.owner);
     const std::uint64_t id = s.submit(std::move(j));
     sink->pending[id] = {std::move(done), o.owner, hasOwner};

@@ -43,6 +43,9 @@ struct WebResponse {
     std::string url;     ///< the address asked for
     std::string body;    ///< getText/getBytes: the answer (also kept when the status was >= 400)
     TextureRef texture;  ///< getTexture: the decoded picture, null on failure
+    /// getTexture with `saveJpegTo`: why the copy was not written; empty when it was (or none
+    /// was asked for).
+    std::string saveError;
 };
 
 using WebCallback = std::function<void(WebResponse&)>;
@@ -52,6 +55,11 @@ struct WebRequestOptions {
     std::size_t maxBytes = 0;    ///< answer cap in bytes; 0 takes the kind's default cap
     Ref<Component> owner;        ///< when set, nothing is delivered once it is destroyed
                                  ///< (or marked for destruction)
+    /// getTexture: an absolute file path where the worker also writes the decoded picture as a
+    /// JPEG (replaced all or nothing, as PersistentData::writeFile does) before the answer is
+    /// delivered, so a picture cache costs the frame thread nothing. Its folder is made when
+    /// missing.
+    std::string saveJpegTo;
 };
 
 namespace detail {

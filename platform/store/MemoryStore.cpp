@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "platform/core/Log.h"
+#include "platform/services/OutsideText.h"
+
 namespace kd {
 
 const SavedValue* MemoryStore::find(std::string_view key) const {
@@ -50,7 +53,11 @@ void MemoryStore::put(std::string_view key, SavedValue value) {
     auto it = values_.find(key);
     if (depth_ == 0) {
         // Outside a batch the cache follows the disk: a write that did not land is not shown.
-        if (!persist(key, value)) return;
+        if (!persist(key, value)) {
+            refused(quotedText(key));
+            return;
+        }
+        kept();
     } else {
         undo_.emplace_back(std::string(key), it == values_.end()
                                                  ? std::nullopt
@@ -64,6 +71,25 @@ void MemoryStore::put(std::string_view key, SavedValue value) {
     } else {
         it->second = std::move(value);
     }
+}
+
+void MemoryStore::refused(std::string_view what) {
+    lastWriteSaved_ = false;
+    if (!saving_) return;
+    saving_ = false;
+    Log::error("saved store: progress is not being saved: the write of " + std::string(what) +
+               " was refused" + (writeError_.empty() ? "" : " (" + writeError_ + ")") +
+               "; later refusals are not logged until a write lands again");
+    reportSaving(false);
+}
+
+void MemoryStore::kept() {
+    lastWriteSaved_ = true;
+    writeError_.clear();
+    if (saving_) return;
+    saving_ = true;
+    Log::info("saved store: saving works again");
+    reportSaving(true);
 }
 
 void MemoryStore::load(std::string key, SavedValue value) {
@@ -108,10 +134,14 @@ bool MemoryStore::batch(const std::function<void()>& writes) {
         throw;
     }
     depth_ = 0;
+    const std::size_t count = undo_.size();
     const bool ok = !doomed_ && commitBatch();
     if (!ok) {
         rollbackBatch();
         restore();
+        refused("a batch of " + std::to_string(count) + " writes");
+    } else if (count > 0) {
+        kept();
     }
     undo_.clear();
     doomed_ = false;

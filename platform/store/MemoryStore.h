@@ -47,6 +47,7 @@ public:
     bool batch(const std::function<void()>& writes) override;
 
     std::optional<SavedKind> kindOf(std::string_view key) const override;
+    bool lastWriteSaved() const override { return lastWriteSaved_; }
 
 protected:
     // Hooks for a backing store; the in-memory store itself never fails.
@@ -60,16 +61,25 @@ protected:
 
     /// Fills the cache from the backing store at open time (nothing is persisted).
     void load(std::string key, SavedValue value);
+    /// Why the write persist() is refusing failed, for the one log line saving stopped with.
+    void setWriteError(std::string why) { writeError_ = std::move(why); }
     bool inBatch() const { return depth_ > 0; }
 
 private:
     void put(std::string_view key, SavedValue value);
     const SavedValue* find(std::string_view key) const;
     void restore() noexcept;
+    /// A write (or batch) the backing store refused or kept: logs and reports only the changes
+    /// (saving stopped, saving works again), so a full disk gives one line, not one per write.
+    void refused(std::string_view what);
+    void kept();
 
     std::map<std::string, SavedValue, std::less<>> values_;
     int depth_ = 0;
     bool doomed_ = false;
+    bool lastWriteSaved_ = true;
+    bool saving_ = true;  // false from a refused write until one lands again
+    std::string writeError_;
     /// The value each key had before a write of the open batch (nothing = absent), oldest first.
     std::vector<std::pair<std::string, std::optional<SavedValue>>> undo_;
 };

@@ -7,7 +7,20 @@ std::unique_ptr<SavedStore>& current() {
     static std::unique_ptr<SavedStore> store = makeMemoryStore();
     return store;
 }
+std::function<void(bool)>& listener() {
+    static std::function<void(bool)> f;
+    return f;
+}
 }  // namespace
+
+void setSavingListener(std::function<void(bool saving)> l) {
+    listener() = std::move(l);
+}
+
+void reportSaving(bool saving) {
+    // A copy: the listener may replace itself.
+    if (std::function<void(bool)> f = listener()) f(saving);
+}
 
 SavedStore& savedStore() {
     return *current();

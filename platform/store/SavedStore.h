@@ -43,7 +43,17 @@ public:
 
     /// The kind a key was written as, or nothing when absent.
     virtual std::optional<SavedKind> kindOf(std::string_view key) const = 0;
+
+    /// Whether the last write (or batch) was kept: false after one the disk refused, true again
+    /// after the next one that lands. True before the first write.
+    virtual bool lastWriteSaved() const { return true; }
 };
+
+/// Called on the frame thread when saving stops (a refused write after writes that landed) and
+/// when it works again (`saving` true). One listener for the process; an empty one removes it.
+void setSavingListener(std::function<void(bool saving)> listener);
+/// Tells the listener (stores call it on each change).
+void reportSaving(bool saving);
 
 /// A store kept in memory only, for tests and for runs that must not touch the player's save.
 std::unique_ptr<SavedStore> makeMemoryStore();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,7 +95,10 @@ private:
 /// drops it when the process dies however it dies.
 std::optional<LockFile> acquireLock(const fs::path& dir, std::string& error) {
     const fs::path path = dir / kSaveLockFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: a lock taken on another folder's file would keep out the wrong game.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         error = "Cannot open the lock file " + path.string() + ": " + std::strerror(errno);
         return std::nullopt;
@@ -206,18 +210,59 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
     const std::string base = file.string() + ".broken-" + timestamp();
     std::string target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+    // symlink_status: a link (even a dangling one) is an entry of its own, moved as it is.
+    auto present = [&ec](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+    for (int n = 2; present(target) || present(target + "-wal"); ++n) {
         target = base + "-" + std::to_string(n);
     }
     for (const char* suffix : {"-wal", "-shm", ""}) {
         const fs::path from = file.string() + suffix;
-        if (!fs::exists(from, ec)) continue;
+        if (!present(from)) continue;
         fs::rename(from, target + suffix, ec);
         if (ec) {
             error = "Cannot move the unreadable saved game " + from.string() +
                     " aside: " + ec.message();
             return std::nullopt;
         }
+    }
+    return fs::path(target);
+}
+
+/// The first of `file`, its -wal and its -shm that is a link (followed, a save would be read
+/// and written wherever it points), or nothing.
+std::optional<fs::path> linkAmong(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path p = file.string() + suffix;
+        if (fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    }
+    return std::nullopt;
+}
+
+/// The first of `file`, its -wal and its -shm that exists and cannot be written, or nothing.
+/// The mode bits count even where access() would let the process write anyway (root): a
+/// read-only save is the player's choice not to have it changed.
+std::optional<fs::path> readOnlyAmong(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path p = file.string() + suffix;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if ((st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0) return p;
+    }
+    return std::nullopt;
+}
+
+/// Renames the link `link` alone to `link.broken-STAMP`; the new name, or nothing with `error`.
+std::optional<fs::path> moveLinkAside(const fs::path& link, std::string& error) {
+    const std::string base = link.string() + ".broken-" + timestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(link, target, ec);
+    if (ec) {
+        error = "Cannot move the link " + link.string() + " aside: " + ec.message();
+        return std::nullopt;
     }
     return fs::path(target);
 }
@@ -325,13 +370,12 @@ protected:
         sqlite3* db = db_.get();
         if (inBatch() && sqlite3_get_autocommit(db)) {
             // SQLite ended the transaction after an error; writing now would autocommit alone.
-            Log::error("saved store: not saving \"" + std::string(key) + "\": the batch was lost");
+            setWriteError("the batch was lost");
             return false;
         }
         constexpr size_t maxBytes = std::numeric_limits<int>::max();
         if (key.size() > maxBytes || value.text.size() > maxBytes) {
-            Log::error("saved store: not saving \"" + std::string(key.substr(0, 64)) +
-                       "\": too long");
+            setWriteError("too long");
             return false;
         }
         sqlite3_stmt* s = upsert_.get();
@@ -346,8 +390,8 @@ protected:
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-            Log::error("saved store: could not save \"" + std::string(key) +
-                       "\": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db) + ")");
+            // Logged once by the store (saving stopped), not once per refused write.
+            setWriteError(std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db));
             return false;
         }
         return true;
@@ -384,11 +428,18 @@ void setCheckingMode(sqlite3* db, bool on) {
 Db openConnection(const fs::path& file, std::string& error) {
     sqlite3* raw = nullptr;
     const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
         error = "Cannot open the saved game " + file.string() + ": " +
                 (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        return nullptr;
+    }
+    // SQLite opens a file it may not write read-only without a word; nothing would be saved.
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        error = "Cannot use the saved game " + file.string() +
+                ": it cannot be written. Make it writable and start again.";
         return nullptr;
     }
     sqlite3_extended_result_codes(raw, 1);
@@ -425,6 +476,34 @@ StoreOpenResult openSqliteStore(const fs::path& dir) {
     if (!lock) return result;
 
     const fs::path file = dir / kSaveFileName;
+    while (std::optional<fs::path> link = linkAmong(file)) {
+        // Set aside as a broken file is: the link itself is renamed, what it points at is
+        // neither read nor changed. A link in the save's own place takes its -wal and -shm
+        // with it (they belong to what it pointed at); a link in their place goes alone and
+        // the save itself stays.
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(*link, ec);
+        std::string moveError;
+        const std::optional<fs::path> keptAs =
+            *link == file ? moveAside(file, moveError) : moveLinkAside(*link, moveError);
+        if (!keptAs) {
+            result.error = moveError;
+            return result;
+        }
+        const std::string line = "The saved game " + link->string() + " was a link" +
+                                 (ec ? std::string() : " to " + to.string()) +
+                                 ", which is not followed; it was kept as " + keptAs->string() +
+                                 (*link == file ? " and a new saved game was started."
+                                                : " and the saved game opened without it.");
+        Log::warning("saved store: " + line);
+        result.notices.push_back(line);
+    }
+    if (std::optional<fs::path> locked = readOnlyAmong(file)) {
+        result.error = "Cannot use the saved game " + locked->string() +
+                       ": it is read-only, so nothing played would be saved. Make it writable "
+                       "(chmod u+w) and start again.";
+        return result;
+    }
     Db db;
     Check check;
     // Two rounds at most: a broken file is moved aside and the second round starts fresh.

@@ -3,19 +3,21 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/efx.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace kd {
 
@@ -64,6 +66,30 @@ struct OneShotVoice {
     int ownerStopCount = 0;
     float volumeScale = 1;
 };
+
+// ALSA's error handler: (file, line, function, err, fmt, ...). Declared here so the game needs
+// neither ALSA's headers nor a link to it.
+extern "C" void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+/// A machine without a sound card must cost one line of the game's own, not ten of ALSA's and
+/// OpenAL's: both libraries write their errors to standard error unless told otherwise.
+void quietSoundLibraries() {
+    // OpenAL Soft's own log; a value the user set stays (it is how its problems are debugged).
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // ALSA is loaded by OpenAL Soft later; the handler set now is the one it will use. The
+    // library stays loaded (no dlclose): the handler must outlive every ALSA call.
+    static const bool done = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+        if (!alsa) return false;
+        auto set =
+            reinterpret_cast<SetAlsaErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&silentAlsaError);
+        return set != nullptr;
+    }();
+    (void)done;
+}
 
 }  // namespace
 
@@ -379,9 +405,10 @@ AudioDevice::~AudioDevice() = default;
 
 std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
     auto impl = std::make_unique<Impl>();
+    quietSoundLibraries();
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {
-        error = "no audio device";
+        error = "no sound device";
         return nullptr;
     }
     impl->hasEfx = alcIsExtensionPresent(impl->device, "ALC_EXT_EFX") == ALC_TRUE;

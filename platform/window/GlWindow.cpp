@@ -3,11 +3,19 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/window/GlUtil.h"
 
 namespace kd {
 
 namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
 
 bool tryContext(SDL_Window* w, bool gles, void*& ctx) {
     SDL_GL_ResetAttributes();
@@ -30,8 +38,21 @@ bool tryContext(SDL_Window* w, bool gles, void*& ctx) {
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& error) {
+    // Without a display SDL picks its offscreen driver and opens a window no one sees: the game
+    // would play on, drawing for nobody. A driver asked for by name is the user's choice.
+    const bool driverChosen = envSet("SDL_VIDEODRIVER");
+    if (!driverChosen && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (const char* d = SDL_GetCurrentVideoDriver();
+        !driverChosen && d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0)) {
+        error = std::string("no display (only SDL's ") + d + " driver could start)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -71,7 +71,7 @@ WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSetting
     input_->setScreenshotKeyHandler([this] { onF12(); });
     std::string error;
     audio_ = AudioDevice::open(error);
-    if (!audio_) Log::info("no sound: " + error);
+    if (!audio_) Log::info(error + ": the game plays silently");
     Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
     runStart_ = lastFrameStart_ = nowSeconds();
 }

@@ -404,6 +404,58 @@ TEST_F(CrossPromotionTest, APromotionNotToBeShownLeavesTheCaptionAndWritesNothin
     EXPECT_FALSE(fs::exists(data_ / "Kestrala"));
 }
 
+TEST_F(CrossPromotionTest, ACaptionIsCutWhereItIsShownNeverInsideACharacter) {
+    CrossPromotion::isFirstOpen = false;
+    const std::size_t cap = CrossPromotion::kMaxCaptionBytes;
+    std::string twoByte;  // "ş" is two bytes in UTF-8
+    while (twoByte.size() < 2 * cap) twoByte += "\xC5\x9F";
+    struct Case {
+        const char* what;
+        std::string btnText;
+        std::string shown;
+    } cases[] = {
+        {"a short caption", "PLAY FREE", "PLAY FREE"},
+        {"exactly the cap", std::string(cap, 'A'), std::string(cap, 'A')},
+        {"900 KB", std::string(900u << 10, 'B'), std::string(cap, 'B')},
+        {"two-byte characters", twoByte, twoByte.substr(0, cap)},
+        {"a character across the cap", std::string(cap - 1, 'c') + "\xC5\x9F",
+         std::string(cap - 1, 'c')},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json doc = promo("promo_cap", "cap", server_.url("/pic.png"));
+        doc["btnText"] = c.btnText;
+        open(served("/cap.json", doc));
+        EXPECT_TRUE(panelShown()) << c.what;
+        EXPECT_EQ(caption(), c.shown) << c.what;
+    }
+}
+
+TEST_F(CrossPromotionTest, TheCachedPictureIsDecodedByTheWebWorkerNotInTheFrame) {
+    const std::string doc =
+        served("/doc.json", promo("promo_rally", "rally", server_.url("/pic.png")));
+    open(doc);  // cached now
+    ASSERT_TRUE(fs::exists(cacheFile("rally")));
+
+    // Frame by frame: the document's caption arrives in one frame, the cached picture in a later
+    // one, once the worker has read and decoded it; in between a request is pending.
+    enter(doc);
+    int frame = 0, captionFrame = -1, pictureFrame = -1;
+    bool pendingBetween = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        ++frame;
+        if (captionFrame < 0 && caption() == "PLAY FREE") captionFrame = frame;
+        if (captionFrame >= 0 && pictureFrame < 0 && WebRequest::pendingCount() > 0)
+            pendingBetween = true;
+        if (pictureFrame < 0 && shownPicture() && shownPicture()->width == 48) pictureFrame = frame;
+        return pictureFrame >= 0;
+    }));
+    EXPECT_GT(captionFrame, 0);
+    EXPECT_GT(pictureFrame, captionFrame);
+    EXPECT_TRUE(pendingBetween) << "the picture came through a request";
+    EXPECT_EQ(shownPicture()->name, CrossPromotion::GetImagePath("rally"));
+    EXPECT_EQ(server_.hits("/pic.png"), 1);
+}
+
 TEST_F(CrossPromotionTest, TwoPromotionsSharingANameShareOneCachedPicture) {
     open(served("/a.json", promo("promo_a", "shared", server_.url("/pic.png"))));
     ASSERT_TRUE(fs::exists(cacheFile("shared")));

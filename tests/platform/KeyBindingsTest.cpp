@@ -258,6 +258,51 @@ TEST(KeyBindingsParse, BadRowsAreWarnedAndSkipped) {
     Log::setEcho(true);
 }
 
+TEST(KeyBindingsParse, UnknownKeyNamesAreWarnedNamingTheBindingAndDropped) {
+    Log::setEcho(false);
+    Log::clear();
+    struct Row {
+        const char* json;
+        std::vector<std::string> keys;  // what the binding keeps; empty: the row is skipped
+        const char* warning;            // nullptr: no warning
+    } rows[] = {
+        {R"({"name": "gas", "keys": ["up", "zz"], "widgets": ["Gaz"]})",
+         {"up"},
+         "t.json: binding 1 (gas): \"zz\" is not a key name; the binding does not use it"},
+        {R"({"name": "caps", "keys": ["W"], "widgets": ["Gaz"]})",
+         {},
+         "t.json: binding 2 (caps): \"W\" is not a key name; the binding does not use it"},
+        {R"({"keys": ["left control"], "buttons": ["b"], "widgets": ["Fren"]})",
+         {"pad b"},
+         "t.json: binding 3: \"left control\" is not a key name; the binding does not use it"},
+        {R"({"name": "named", "keys": ["left ctrl", "pad x", "f5", "[2]", "keypad +", ";"], "widgets": ["X"]})",
+         {"left ctrl", "pad x", "f5", "[2]", "keypad +", ";"},
+         nullptr},
+        {R"({"name": "badpad", "keys": ["pad turbo"], "widgets": ["X"]})",
+         {},
+         "t.json: binding 5 (badpad): \"pad turbo\" is not a key name; the binding does not use "
+         "it"},
+    };
+    std::string json = R"({"bindings": [)";
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        json += (i ? "," : "") + std::string(rows[i].json);
+    json += "]}";
+    Result<std::vector<KeyBinding>> r = KeyBindings::parse(json, "t.json");
+    ASSERT_TRUE(r) << r.error();
+    std::vector<std::vector<std::string>> kept;
+    for (const KeyBinding& b : r.value()) kept.push_back(b.keys);
+    std::vector<std::vector<std::string>> want;
+    for (const Row& row : rows)
+        if (!row.keys.empty()) want.push_back(row.keys);
+    EXPECT_EQ(kept, want);
+    for (const Row& row : rows)
+        if (row.warning) {
+            EXPECT_TRUE(Log::contains(row.warning)) << row.warning;
+        }
+    EXPECT_TRUE(Log::contains("t.json: binding 2 (caps) skipped: names no key or button"));
+    Log::setEcho(true);
+}
+
 TEST(KeyBindingsParse, TextsThatAreNoTableAreRefused) {
     struct Case {
         const char* json;
