@@ -8,7 +8,7 @@
 #include "garage/ShopGrid.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scene/JsonDoc.h"
+#include "platform/scene/JsonRecord.h"
 
 namespace {
 
