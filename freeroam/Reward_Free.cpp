@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "garage/Catalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/core/Log.h"
@@ -64,6 +65,12 @@ bool online(Reward_Free& r) {
 }
 
 }  // namespace
+
+Reward_Free::Reward_Free() {
+    const Catalogue& book = Catalogue::game();
+    for (const MapRow& row : maps())
+        if (const int p = book.mapPrice(row.name); p >= 0) this->*row.price = p;
+}
 
 void Reward_Free::onCreate() {
     for (const MapRow& row : maps())

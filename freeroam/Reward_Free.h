@@ -40,7 +40,8 @@ public:
     kd::Ref<kd::GameObject> mainCanvas;  ///< hidden while the store panel shows
     kd::Ref<kd::Text> moneyText;         ///< the balance on this screen
 
-    // ---- prices in money units: scene data only (0 until the scene sets them) ----
+    // ---- prices in money units: the Catalogue's map prices, set when it is made (0 for a map the
+    // game's catalogue lacks); scene data may still set one ----
     int priceFree = 0, priceNight = 0, priceSnow = 0, priceCity = 0, priceAirport = 0,
         priceDrift = 0, priceStunt = 0, priceRace = 0, priceOffroad = 0, priceMountain = 0,
         priceSeaport = 0;
@@ -63,6 +64,9 @@ public:
     static constexpr std::size_t MapCount = 11;
     /// The maps, in the order of the map table.
     static const std::array<MapRow, MapCount>& maps();
+
+    /// Every price field from the game's Catalogue, row by row.
+    Reward_Free();
 
     /// Start-up: flags from the saved keys, then updateLocks.
     void onCreate() override;

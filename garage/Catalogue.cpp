@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "freeroam/Reward_Free.h"
 #include "garage/ShopGrid.h"
+#include "garage/ShopTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scene/JsonDoc.h"
+#include "platform/scene/JsonRecord.h"
 
 namespace {
 
@@ -52,18 +54,14 @@ bool readPrice(const kd::JsonValue& v, int& out, std::string& problem) {
 
 }  // namespace
 
-const std::vector<std::string>& Catalogue::partKeys() {
-    static const std::vector<std::string> keys = {
-        "jant", "renk",      "renkCam", "egzoz",  "spoyler", "ton",    "tarka",    "tyan",
-        "roof", "guard",     "anten",   "decal",  "hood",    "detail", "detailon", "cover",
-        "flag", "camurlukL", "neon",    "driver", "horn",    "engine", "far",      "sis"};
-    return keys;
-}
+const std::vector<std::string>& Catalogue::partKeys() { return ShopTable::keys(); }
 
 const std::vector<std::string>& Catalogue::mapNames() {
-    static const std::vector<std::string> names = {"Free",    "Night",    "Snow",   "City",
-                                                   "Airport", "Drift",    "Stunt",  "Race",
-                                                   "Offroad", "Mountain", "Seaport"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Reward_Free::MapRow& row : Reward_Free::maps()) n.emplace_back(row.name);
+        return n;
+    }();
     return names;
 }
 
@@ -168,10 +166,10 @@ int Catalogue::mapPrice(const std::string& name) const {
 }
 
 const Catalogue& Catalogue::game() {
+    // Tried once there is an engine to name the assets folder; asked before that (a Menu made
+    // outside a scene), the book is empty and the next call tries again.
     if (gameSlot().empty() && !gameTried) {
-        gameTried = true;
-        kd::Engine* e = kd::Engine::currentOrNull();
-        if (e) {
+        if (kd::Engine* e = kd::Engine::currentOrNull()) {
             if (kd::Result<void> r = loadGame(e->assetDir()); !r) kd::Log::error(r.error());
         }
     }

@@ -18,9 +18,9 @@
 
 class Catalogue {
 public:
-    /// The part categories, in the order of the shop's lock table.
+    /// The part categories: the shop table's keys, in its order.
     static const std::vector<std::string>& partKeys();
-    /// The free-roam maps, in the order of their cards.
+    /// The free-roam maps: the names of the map screen's rows, in their order.
     static const std::vector<std::string>& mapNames();
 
     /// Reads and checks a catalogue file; `file` names it in messages.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "garage/Menu.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"

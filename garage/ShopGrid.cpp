@@ -3,75 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "garage/Catalogue.h"
 #include "garage/Menu.h"
 #include "garage/PanelPages.h"
 #include "garage/PriceTag.h"
+#include "garage/ShopTable.h"
 #include "platform/audio/SoundSynth.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/FlareStyle.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/render/Thumbnails.h"
+#include "garage/look/Thumbnails.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
 namespace {
-
-/// How a category's buttons picture their items.
-enum class Look {
-    Mesh,
-    BodyColour,
-    WindowTint,
-    NeonColour,
-    Texture,
-    Horn,
-    Engine,
-    HeadLight,
-    FogLight
-};
-
-struct Row {
-    const char* key;     // saved key and catalogue key ("jant")
-    const char* prefix;  // unlock prefix ("j_")
-    const char* locks;   // the Menu's lock list of the category
-    Look look;
-};
-
-// In the order of the shop's lock table.
-const Row kRows[] = {
-    {"jant", "j_", "rimLocks", Look::Mesh},
-    {"renk", "c_", "colorLocks", Look::BodyColour},
-    {"renkCam", "w_", "windowLocks", Look::WindowTint},
-    {"egzoz", "e_", "exhaustLocks", Look::Mesh},
-    {"spoyler", "s_", "spoylerLocks", Look::Mesh},
-    {"ton", "to_", "tOnLocks", Look::Mesh},
-    {"tarka", "ta_", "tArkaLocks", Look::Mesh},
-    {"tyan", "ty_", "tYanLocks", Look::Mesh},
-    {"roof", "r_", "roofLocks", Look::Mesh},
-    {"guard", "g_", "guardLocks", Look::Mesh},
-    {"anten", "t_", "antenLocks", Look::Mesh},
-    {"decal", "d_", "decalLocks", Look::Mesh},
-    {"hood", "h_", "hoodLocks", Look::Mesh},
-    {"detail", "z_", "detailLocks", Look::Mesh},
-    {"detailon", "q_", "detailonLocks", Look::Mesh},
-    {"cover", "v_", "coverLocks", Look::Texture},
-    {"flag", "fg_", "flagLocks", Look::Mesh},
-    {"camurlukL", "cL_", "camurlukLLocks", Look::Texture},
-    {"neon", "n_", "neonLocks", Look::NeonColour},
-    {"driver", "a_", "driverLocks", Look::Mesh},
-    {"horn", "o_", "hornLocks", Look::Horn},
-    {"engine", "es_", "engineLocks", Look::Engine},
-    {"far", "f_", "farLocks", Look::HeadLight},
-    {"sis", "sis_", "sisLocks", Look::FogLight},
-};
-
-const Row* findRow(const std::string& key) {
-    for (const Row& r : kRows)
-        if (key == r.key) return &r;
-    return nullptr;
-}
 
 // The palette of the item buttons.
 constexpr kd::Color kMuted = kd::Color::fromBytes(0xaa, 0xb4, 0xd4);
@@ -102,35 +49,35 @@ kd::Color lightColour(const std::string& style) {
     return kd::Color::fromBytes(byte(c.r), byte(c.g), byte(c.b));
 }
 
-kd::PartGridItem picture(const Row& r, int i) {
-    switch (r.look) {
-        case Look::BodyColour:
+kd::PartGridItem picture(const ShopCategory& r, int i) {
+    switch (r.picture) {
+        case ShopPicture::BodyColour:
             return sprite("circle", rowColour(Menu::bodyColorRow(i), false), kPic * 0.72f);
-        case Look::WindowTint:
+        case ShopPicture::WindowTint:
             return sprite("circle", rowColour(Menu::windowColorRow(i), true), kPic * 0.72f);
-        case Look::NeonColour:
+        case ShopPicture::NeonColour:
             if (i == 0) return sprite("close", kMuted, kPic * 0.5f);
             return sprite("circle", rowColour(Menu::neonColorRow(i), false), kPic * 0.72f);
-        case Look::Texture: {
+        case ShopPicture::Texture: {
             std::string tex = kd::CarParts::textureName(r.key, i);
             if (tex.empty() || !kd::TextureLibrary::has(tex))
                 return sprite(i == 0 ? "close" : "rounded", kMuted, kPic * 0.5f);
             return {tex, "", kWhite, {kPic * 1.1f, kPic * 0.7f}};
         }
-        case Look::Mesh: {
+        case ShopPicture::Mesh: {
             // Nothing fitted (item 0 of the add-on parts): the same cross as a bare wrap.
             if (kd::CarParts::pieces(r.key, i).empty()) return sprite("close", kMuted, kPic * 0.5f);
             std::string tex = kd::Thumbnails::name(r.key, i);
             if (!kd::TextureLibrary::has(tex)) return sprite("car", kMuted, kPic * 0.6f);
             return {tex, "", kWhite, {kPic * 1.05f, kPic * 0.8f}};
         }
-        case Look::Horn:
+        case ShopPicture::Horn:
             return sprite("horn", kWhite, kPic * 0.6f);
-        case Look::Engine:
+        case ShopPicture::Engine:
             return sprite("speaker", kWhite, kPic * 0.6f);
-        case Look::HeadLight:
+        case ShopPicture::HeadLight:
             return sprite("star", lightColour("head_" + std::to_string(i)), kPic * 0.62f);
-        case Look::FogLight:
+        case ShopPicture::FogLight:
             return sprite("star", lightColour("fog_" + std::to_string(i)), kPic * 0.62f);
     }
     return {};
@@ -143,14 +90,6 @@ int flareCount(const std::string& prefix) {
     return n;
 }
 
-// The Menu's lock list of a category, through its registered field.
-std::vector<kd::Ref<kd::GameObject>>* lockList(Menu& m, const Row& r) {
-    const kd::ComponentType* t = kd::TypeRegistry::instance().find("Menu");
-    const kd::FieldInfo* f = t ? t->findField(r.locks) : nullptr;
-    if (!f) return nullptr;
-    return static_cast<std::vector<kd::Ref<kd::GameObject>>*>(f->address(&m));
-}
-
 struct Installer {
     Installer() { ShopGrid::install(); }
 } installAtStart;
@@ -159,27 +98,27 @@ struct Installer {
 
 std::map<std::string, int> ShopGrid::itemCounts() {
     std::map<std::string, int> out;
-    for (const Row& r : kRows) {
-        switch (r.look) {
-            case Look::Mesh:
-            case Look::Texture:
+    for (const ShopCategory& r : ShopTable::categories()) {
+        switch (r.picture) {
+            case ShopPicture::Mesh:
+            case ShopPicture::Texture:
                 out[r.key] = kd::CarParts::count(r.key);
                 break;
-            case Look::BodyColour:
-            case Look::WindowTint:
-            case Look::NeonColour:
+            case ShopPicture::BodyColour:
+            case ShopPicture::WindowTint:
+            case ShopPicture::NeonColour:
                 out[r.key] = kColourRows;
                 break;
-            case Look::Horn:
+            case ShopPicture::Horn:
                 out[r.key] = kd::AudioClips::kHorns;
                 break;
-            case Look::Engine:
+            case ShopPicture::Engine:
                 out[r.key] = kd::AudioClips::kEngines;
                 break;
-            case Look::HeadLight:
+            case ShopPicture::HeadLight:
                 out[r.key] = flareCount("head_");
                 break;
-            case Look::FogLight:
+            case ShopPicture::FogLight:
                 out[r.key] = flareCount("fog_");
                 break;
         }
@@ -188,7 +127,7 @@ std::map<std::string, int> ShopGrid::itemCounts() {
 }
 
 bool ShopGrid::items(const std::string& key, std::vector<kd::PartGridItem>& out) {
-    const Row* r = findRow(key);
+    const ShopCategory* r = ShopTable::find(key);
     if (!r) return false;
     const int n = Catalogue::game().itemCount(key);
     if (n == 0) return false;
@@ -199,7 +138,7 @@ bool ShopGrid::items(const std::string& key, std::vector<kd::PartGridItem>& out)
 }
 
 void ShopGrid::dress(kd::PartGrid& grid) {
-    const Row* r = findRow(grid.source);
+    const ShopCategory* r = ShopTable::find(grid.source);
     if (!r) return;
     const Catalogue& cat = Catalogue::game();
     std::vector<kd::Ref<kd::GameObject>> locks;
@@ -218,10 +157,9 @@ void ShopGrid::dress(kd::PartGrid& grid) {
     }
     // The Menu hides the locks of owned items as at its start.
     if (Menu* m = Menu::instance) {
-        if (auto* list = lockList(*m, *r)) {
-            *list = locks;
-            m->HandleLocks(r->prefix, *list);
-        }
+        ShopObjectList& list = m->*r->locks;
+        list = std::move(locks);
+        m->HandleLocks(r->prefix, list);
     }
     if (auto* pages = grid.gameObject().getComponent<PanelPages>()) {
         pages->pages = grid.pages();

@@ -2,7 +2,8 @@
 // The garage's item grids: what each part category's PartGrid shows (from the Catalogue and the
 // car-part, colour and light tables) and how its built buttons join the shop (price tags, lock
 // icons in the Menu's lock list of that category, owned items unlocked, the panel's pages).
-// Installed as PartGrid's provider and built hook when the game starts.
+// The categories and how their items are pictured are ShopTable's rows. Installed as PartGrid's
+// provider and built hook when the game starts.
 
 #include <map>
 #include <string>

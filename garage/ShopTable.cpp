@@ -1,8 +1,8 @@
 #include "garage/ShopTable.h"
 
-#include <initializer_list>
 #include <string>
 
+#include "garage/Catalogue.h"
 #include "garage/Menu.h"
 #include "garage/PendingPurchase.h"
 #include "platform/core/Log.h"
@@ -28,61 +28,6 @@ void setActive(const kd::Ref<kd::GameObject>& o, bool on) {
     if (kd::GameObject* g = o.get()) g->setActive(on);
 }
 
-// ---- prices ----------------------------------------------------------------------------------
-
-/// Items `from`..`to` of a price list cost `price`; items no run names are free.
-struct PriceRun {
-    int from, to, price;
-};
-struct PriceRow {
-    const char* key;  ///< the category's selection key
-    int items;
-    std::initializer_list<PriceRun> runs;
-};
-
-// Every part price of the garage, in money units, by category.
-const PriceRow kPrices[] = {
-    {"jant", 47, {{1, 2, 15000}, {3, 10, 24000}, {11, 16, 32000}, {17, 20, 37000}, {21, 25, 39000},
-                  {26, 30, 43000}, {31, 35, 47000}, {36, 40, 51000}, {41, 45, 55000}, {46, 46, 59000}}},
-    {"renk", 21, {{1, 20, 12500}}},
-    {"renkCam", 21, {{1, 20, 9000}}},
-    {"egzoz", 47, {{1, 5, 20000}, {6, 10, 26000}, {11, 20, 28000}, {21, 25, 30000}, {26, 30, 36000},
-                   {31, 40, 38000}, {41, 46, 41000}}},
-    {"spoyler", 32, {{1, 10, 30000}, {11, 20, 35000}, {21, 30, 39000}, {31, 31, 43000}}},
-    {"ton", 12, {{2, 3, 31000}, {4, 4, 34000}, {5, 5, 36000}, {6, 8, 38000}, {9, 11, 41000}}},
-    {"tarka", 15, {{1, 3, 34000}, {4, 6, 36000}, {7, 9, 39000}, {10, 12, 41000}, {13, 14, 45000}}},
-    {"tyan", 10, {{1, 2, 33000}, {3, 5, 35000}, {6, 8, 38000}, {9, 9, 41000}}},
-    {"roof", 13, {{1, 1, 29000}, {2, 2, 31000}, {3, 4, 12000}, {5, 6, 17000}, {7, 7, 33000}, {8, 8, 35000},
-                  {9, 9, 37000}, {10, 10, 39000}, {11, 11, 41000}, {12, 12, 43000}}},
-    {"guard", 22, {{1, 3, 13000}, {4, 6, 17000}, {7, 9, 21000}, {10, 12, 25000}, {13, 15, 29000},
-                   {16, 18, 33000}, {19, 21, 37000}}},
-    {"anten", 13, {{1, 2, 20000}, {3, 3, 22000}, {4, 5, 21000}, {6, 6, 23000}, {7, 8, 22000}, {9, 9, 24000},
-                   {10, 11, 25000}, {12, 12, 27000}}},
-    {"decal", 22, {{1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
-    {"hood", 22, {{1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
-    {"detail", 61, {{1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000}, {21, 28, 13000}, {29, 31, 15000},
-                    {32, 47, 17000}, {48, 60, 19000}}},
-    {"detailon", 61, {{1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000}, {21, 28, 13000}, {29, 31, 15000},
-                      {32, 47, 17000}, {48, 60, 19000}}},
-    {"cover", 54, {{1, 5, 40000}, {6, 10, 48000}, {11, 20, 51000}, {21, 33, 57000}, {34, 46, 59000},
-                   {47, 53, 61000}}},
-    {"flag", 14, {{1, 13, 21000}}},
-    {"camurlukL", 54, {{1, 53, 20000}}},
-    {"neon", 21, {{1, 20, 19500}}},
-    {"driver", 12, {{1, 4, 83000}, {5, 10, 98000}}},
-    {"horn", 15, {{1, 10, 17500}, {11, 13, 24500}, {14, 14, 32500}}},
-    {"engine", 19, {{1, 18, 31000}}},
-    {"far", 12, {{1, 11, 9500}}},
-    {"sis", 12, {{1, 11, 7500}}},
-};
-
-std::vector<int> priceList(const PriceRow& row) {
-    std::vector<int> p(static_cast<std::size_t>(row.items), 0);
-    for (const PriceRun& r : row.runs)
-        for (int i = r.from; i <= r.to && i < row.items; ++i) p[static_cast<std::size_t>(i)] = r.price;
-    return p;
-}
-
 }  // namespace
 
 // ---- the rows ------------------------------------------------------------------------------------
@@ -91,6 +36,7 @@ const std::vector<ShopCategory>& ShopTable::categories() {
     // Inside a ShopTable member, so the looks may use the Menu's own showing steps.
     static const std::vector<ShopCategory> rows = [] {
         using M = Menu;
+        using P = ShopPicture;
         auto same = [](void (*show)(Menu&, int)) { return ShopLook{show, show, show, {}, {}}; };
         auto nothing = [](Menu&, int) {};
         auto list = [](ShopObjectList Menu::*l) {
@@ -151,30 +97,30 @@ const std::vector<ShopCategory>& ShopTable::categories() {
 
         // clang-format off
         return std::vector<ShopCategory>{
-            {"jant", "j_", "JantClick", "rimPrice", &M::rimPrice, "rimLocks", &M::rimLocks, "jant_str", &M::jant_str, 0, "Jant_btn", nullptr, nullptr, nullptr, rims},
-            {"renk", "c_", "ColorClick", "colorPrice", &M::colorPrice, "colorLocks", &M::colorLocks, "renk_str", &M::renk_str, 0, "Renk_btn", nullptr, nullptr, nullptr, same(paint)},
-            {"renkCam", "w_", "WindowClick", "windowPrice", &M::windowPrice, "windowLocks", &M::windowLocks, "camRenk_str", &M::camRenk_str, 0, "Cam_btn", nullptr, nullptr, nullptr, same(tint)},
-            {"egzoz", "e_", "ExhaustClick", "exhausetPrice", &M::exhausetPrice, "exhaustLocks", &M::exhaustLocks, "egzoz_str", &M::egzoz_str, 0, "Egzoz_btn", "egzoz", &M::egzoz, "egzozSound", list(&M::egzoz)},
-            {"spoyler", "s_", "SpoilerClick", "spoylerPrice", &M::spoylerPrice, "spoylerLocks", &M::spoylerLocks, "spoyler_str", &M::spoyler_str, 0, "Spoyler_btn", "spoyler", &M::spoyler, nullptr, list(&M::spoyler)},
-            {"ton", "to_", "TamponOnClick", "tamponOnPrice", &M::tamponOnPrice, "tOnLocks", &M::tOnLocks, "ton_str", &M::ton_str, 1, "TamponOn_btn", "tamponOn", &M::tamponOn, nullptr, list(&M::tamponOn)},
-            {"tarka", "ta_", "TamponArkaClick", "tamponArkaPrice", &M::tamponArkaPrice, "tArkaLocks", &M::tArkaLocks, "tarka_str", &M::tarka_str, 0, "TamponArka_btn", "tamponArka", &M::tamponArka, nullptr, list(&M::tamponArka)},
-            {"tyan", "ty_", "TamponYanClick", "tamponYanPrice", &M::tamponYanPrice, "tYanLocks", &M::tYanLocks, "tyan_str", &M::tyan_str, 0, "TamponYan_btn", "tamponYan", &M::tamponYan, nullptr, list(&M::tamponYan)},
-            {"roof", "r_", "RoofClick", "roofPrice", &M::roofPrice, "roofLocks", &M::roofLocks, "roof_str", &M::roof_str, 0, "Roof_btn", "roof", &M::roof, nullptr, list(&M::roof)},
-            {"guard", "g_", "GuardClick", "guardPrice", &M::guardPrice, "guardLocks", &M::guardLocks, "guard_str", &M::guard_str, 0, "Guard_btn", "guard", &M::guard, nullptr, list(&M::guard)},
-            {"anten", "t_", "AntenClick", "antenPrice", &M::antenPrice, "antenLocks", &M::antenLocks, "anten_str", &M::anten_str, 0, "Anten_btn", "anten", &M::anten, nullptr, list(&M::anten)},
-            {"decal", "d_", "DecalClick", "decalPrice", &M::decalPrice, "decalLocks", &M::decalLocks, "decal_str", &M::decal_str, 0, "Decal_btn", "decal", &M::decal, nullptr, list(&M::decal)},
-            {"hood", "h_", "HoodClick", "hoodPrice", &M::hoodPrice, "hoodLocks", &M::hoodLocks, "hood_str", &M::hood_str, 0, "Hood_btn", "hood", &M::hood, nullptr, list(&M::hood)},
-            {"detail", "z_", "DetailClick", "detailPrice", &M::detailPrice, "detailLocks", &M::detailLocks, "detail_str", &M::detail_str, 0, "Detail_btn", "detail", &M::detail, nullptr, list(&M::detail)},
-            {"detailon", "q_", "DetailonClick", "detailonPrice", &M::detailonPrice, "detailonLocks", &M::detailonLocks, "detailon_str", &M::detailon_str, 0, "Detailon_btn", "detailon", &M::detailon, nullptr, list(&M::detailon)},
-            {"cover", "v_", "coverClick", "coverPrice", &M::coverPrice, "coverLocks", &M::coverLocks, "cover_str", &M::cover_str, 0, "Cover_btn", nullptr, nullptr, nullptr, cover},
-            {"flag", "fg_", "FlagClick", "flagPrice", &M::flagPrice, "flagLocks", &M::flagLocks, "flag_str", &M::flag_str, 0, "Flag_btn", "flag", &M::flag, nullptr, list(&M::flag)},
-            {"camurlukL", "cL_", "camurlukLClick", "camurlukLPrice", &M::camurlukLPrice, "camurlukLLocks", &M::camurlukLLocks, "camurlukL_str", &M::camurlukL_str, 0, "CamurlukL_btn", nullptr, nullptr, nullptr, mudguard},
-            {"neon", "n_", "NeonClick", "neonPrice", &M::neonPrice, "neonLocks", &M::neonLocks, "neon_str", &M::neon_str, 0, "Neon_btn", nullptr, nullptr, nullptr, neon},
-            {"driver", "a_", "DriverClick", "driverPrice", &M::driverPrice, "driverLocks", &M::driverLocks, "driver_str", &M::driver_str, 0, "Driver_btn", "driver", &M::driver, nullptr, list(&M::driver)},
-            {"horn", "o_", "HornClick", "hornPrice", &M::hornPrice, "hornLocks", &M::hornLocks, "horn_str", &M::horn_str, 0, "Horn_btn", nullptr, nullptr, nullptr, sound},
-            {"engine", "es_", "EngineClick", "enginePrice", &M::enginePrice, "engineLocks", &M::engineLocks, "engine_str", &M::engine_str, 0, "Engine_btn", nullptr, nullptr, nullptr, sound},
-            {"far", "f_", "FarClick", "farPrice", &M::farPrice, "farLocks", &M::farLocks, "far_str", &M::far_str, 0, "Far_btn", nullptr, nullptr, nullptr, flare(true)},
-            {"sis", "sis_", "SisClick", "sisPrice", &M::sisPrice, "sisLocks", &M::sisLocks, "sis_str", &M::sis_str, 0, "Sis_btn", nullptr, nullptr, nullptr, flare(false)},
+            {"jant", "j_", "JantClick", "rimPrice", &M::rimPrice, "rimLocks", &M::rimLocks, "jant_str", &M::jant_str, 0, "Jant_btn", nullptr, nullptr, nullptr, P::Mesh, rims},
+            {"renk", "c_", "ColorClick", "colorPrice", &M::colorPrice, "colorLocks", &M::colorLocks, "renk_str", &M::renk_str, 0, "Renk_btn", nullptr, nullptr, nullptr, P::BodyColour, same(paint)},
+            {"renkCam", "w_", "WindowClick", "windowPrice", &M::windowPrice, "windowLocks", &M::windowLocks, "camRenk_str", &M::camRenk_str, 0, "Cam_btn", nullptr, nullptr, nullptr, P::WindowTint, same(tint)},
+            {"egzoz", "e_", "ExhaustClick", "exhausetPrice", &M::exhausetPrice, "exhaustLocks", &M::exhaustLocks, "egzoz_str", &M::egzoz_str, 0, "Egzoz_btn", "egzoz", &M::egzoz, "egzozSound", P::Mesh, list(&M::egzoz)},
+            {"spoyler", "s_", "SpoilerClick", "spoylerPrice", &M::spoylerPrice, "spoylerLocks", &M::spoylerLocks, "spoyler_str", &M::spoyler_str, 0, "Spoyler_btn", "spoyler", &M::spoyler, nullptr, P::Mesh, list(&M::spoyler)},
+            {"ton", "to_", "TamponOnClick", "tamponOnPrice", &M::tamponOnPrice, "tOnLocks", &M::tOnLocks, "ton_str", &M::ton_str, 1, "TamponOn_btn", "tamponOn", &M::tamponOn, nullptr, P::Mesh, list(&M::tamponOn)},
+            {"tarka", "ta_", "TamponArkaClick", "tamponArkaPrice", &M::tamponArkaPrice, "tArkaLocks", &M::tArkaLocks, "tarka_str", &M::tarka_str, 0, "TamponArka_btn", "tamponArka", &M::tamponArka, nullptr, P::Mesh, list(&M::tamponArka)},
+            {"tyan", "ty_", "TamponYanClick", "tamponYanPrice", &M::tamponYanPrice, "tYanLocks", &M::tYanLocks, "tyan_str", &M::tyan_str, 0, "TamponYan_btn", "tamponYan", &M::tamponYan, nullptr, P::Mesh, list(&M::tamponYan)},
+            {"roof", "r_", "RoofClick", "roofPrice", &M::roofPrice, "roofLocks", &M::roofLocks, "roof_str", &M::roof_str, 0, "Roof_btn", "roof", &M::roof, nullptr, P::Mesh, list(&M::roof)},
+            {"guard", "g_", "GuardClick", "guardPrice", &M::guardPrice, "guardLocks", &M::guardLocks, "guard_str", &M::guard_str, 0, "Guard_btn", "guard", &M::guard, nullptr, P::Mesh, list(&M::guard)},
+            {"anten", "t_", "AntenClick", "antenPrice", &M::antenPrice, "antenLocks", &M::antenLocks, "anten_str", &M::anten_str, 0, "Anten_btn", "anten", &M::anten, nullptr, P::Mesh, list(&M::anten)},
+            {"decal", "d_", "DecalClick", "decalPrice", &M::decalPrice, "decalLocks", &M::decalLocks, "decal_str", &M::decal_str, 0, "Decal_btn", "decal", &M::decal, nullptr, P::Mesh, list(&M::decal)},
+            {"hood", "h_", "HoodClick", "hoodPrice", &M::hoodPrice, "hoodLocks", &M::hoodLocks, "hood_str", &M::hood_str, 0, "Hood_btn", "hood", &M::hood, nullptr, P::Mesh, list(&M::hood)},
+            {"detail", "z_", "DetailClick", "detailPrice", &M::detailPrice, "detailLocks", &M::detailLocks, "detail_str", &M::detail_str, 0, "Detail_btn", "detail", &M::detail, nullptr, P::Mesh, list(&M::detail)},
+            {"detailon", "q_", "DetailonClick", "detailonPrice", &M::detailonPrice, "detailonLocks", &M::detailonLocks, "detailon_str", &M::detailon_str, 0, "Detailon_btn", "detailon", &M::detailon, nullptr, P::Mesh, list(&M::detailon)},
+            {"cover", "v_", "coverClick", "coverPrice", &M::coverPrice, "coverLocks", &M::coverLocks, "cover_str", &M::cover_str, 0, "Cover_btn", nullptr, nullptr, nullptr, P::Texture, cover},
+            {"flag", "fg_", "FlagClick", "flagPrice", &M::flagPrice, "flagLocks", &M::flagLocks, "flag_str", &M::flag_str, 0, "Flag_btn", "flag", &M::flag, nullptr, P::Mesh, list(&M::flag)},
+            {"camurlukL", "cL_", "camurlukLClick", "camurlukLPrice", &M::camurlukLPrice, "camurlukLLocks", &M::camurlukLLocks, "camurlukL_str", &M::camurlukL_str, 0, "CamurlukL_btn", nullptr, nullptr, nullptr, P::Texture, mudguard},
+            {"neon", "n_", "NeonClick", "neonPrice", &M::neonPrice, "neonLocks", &M::neonLocks, "neon_str", &M::neon_str, 0, "Neon_btn", nullptr, nullptr, nullptr, P::NeonColour, neon},
+            {"driver", "a_", "DriverClick", "driverPrice", &M::driverPrice, "driverLocks", &M::driverLocks, "driver_str", &M::driver_str, 0, "Driver_btn", "driver", &M::driver, nullptr, P::Mesh, list(&M::driver)},
+            {"horn", "o_", "HornClick", "hornPrice", &M::hornPrice, "hornLocks", &M::hornLocks, "horn_str", &M::horn_str, 0, "Horn_btn", nullptr, nullptr, nullptr, P::Horn, sound},
+            {"engine", "es_", "EngineClick", "enginePrice", &M::enginePrice, "engineLocks", &M::engineLocks, "engine_str", &M::engine_str, 0, "Engine_btn", nullptr, nullptr, nullptr, P::Engine, sound},
+            {"far", "f_", "FarClick", "farPrice", &M::farPrice, "farLocks", &M::farLocks, "far_str", &M::far_str, 0, "Far_btn", nullptr, nullptr, nullptr, P::HeadLight, flare(true)},
+            {"sis", "sis_", "SisClick", "sisPrice", &M::sisPrice, "sisLocks", &M::sisLocks, "sis_str", &M::sis_str, 0, "Sis_btn", nullptr, nullptr, nullptr, P::FogLight, flare(false)},
         };
         // clang-format on
     }();
@@ -187,9 +133,18 @@ const ShopCategory* ShopTable::find(std::string_view key) {
     return nullptr;
 }
 
+const std::vector<std::string>& ShopTable::keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const ShopCategory& c : categories()) k.emplace_back(c.key);
+        return k;
+    }();
+    return keys;
+}
+
 void ShopTable::fillPrices(Menu& m) {
-    for (const PriceRow& p : kPrices)
-        if (const ShopCategory* c = find(p.key)) m.*c->prices = priceList(p);
+    const Catalogue& book = Catalogue::game();
+    for (const ShopCategory& c : categories()) m.*c.prices = book.prices(c.key);
 }
 
 // ---- the shop's flow -------------------------------------------------------------------------------

@@ -5,12 +5,13 @@
 // question, the store panel, and the confirm and cancel of the purchase offered last.
 //
 //   categories()   the rows, in the order the menu start hides lock icons
-//   fillPrices()   the one place the price numbers reach a Menu
+//   fillPrices()   the one place prices reach a Menu: each row's list from the Catalogue
 //   click()        an item button of a row
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,19 @@ struct ShopLook {
     std::function<void(Menu&, int)> bought;   ///< after a stored purchase of item i, or empty
 };
 
+/// How a category's item buttons picture their items (and where its item count comes from).
+enum class ShopPicture {
+    Mesh,        ///< a thumbnail of the car part (CarParts)
+    Texture,     ///< the wrap or flap texture itself (CarParts)
+    BodyColour,  ///< a swatch of the Menu's body colour table
+    WindowTint,  ///< a swatch of its window tint table
+    NeonColour,  ///< a swatch of its neon table; item 0 is "none"
+    Horn,        ///< one picture for every horn clip
+    Engine,      ///< one picture for every engine sound
+    HeadLight,   ///< a star in the head-light flare's colour
+    FogLight     ///< a star in the fog-light flare's colour
+};
+
 /// One part category of the garage.
 struct ShopCategory {
     const char* key;     ///< selection key ("jant")
@@ -50,6 +64,7 @@ struct ShopCategory {
     const char* listField;   ///< the object list it shows one of ("spoyler"), or null
     ShopObjectList Menu::*list;
     const char* alsoKey;  ///< a key that follows every stored selection ("egzozSound"), or null
+    ShopPicture picture;  ///< what its item buttons show
     ShopLook look;
 };
 
@@ -59,8 +74,10 @@ public:
     static const std::vector<ShopCategory>& categories();
     /// The row of a selection key, or null.
     static const ShopCategory* find(std::string_view key);
-    /// Gives every price list of `m` its numbers. Swapping where prices come from (a catalogue
-    /// file) changes this function only.
+    /// The selection keys of the rows, in their order (the categories the Catalogue prices).
+    static const std::vector<std::string>& keys();
+    /// Gives every price list of `m` the Catalogue's prices of its row (empty lists when the
+    /// game has no catalogue).
     static void fillPrices(Menu& m);
 
     explicit ShopTable(Menu& menu) : menu_(&menu) {}

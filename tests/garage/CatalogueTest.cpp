@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "garage/Catalogue.h"
-#include "garage/Menu.h"
 #include "garage/ShopGrid.h"
 #include "tests/platform/TempDir.h"
 
@@ -32,45 +33,91 @@ std::string catalogueText(const std::function<void(Json&)>& edit = {}) {
     return j.dump();
 }
 
-TEST(Catalogue, TheShippedFileHoldsTheShopsPricesAndTheGamesItemCounts) {
+/// Items `from`..`to` of a category cost `price`; items no run names are free.
+struct PriceRun {
+    int from, to, price;
+};
+struct PublishedPrices {
+    const char* key;  ///< the category's selection key
+    int items;
+    std::initializer_list<PriceRun> runs;
+};
+
+// The garage's published price list, in money units, by category: what the shipped catalogue
+// must hold.
+const PublishedPrices kPublished[] = {
+    {"jant", 47, {{1, 2, 15000}, {3, 10, 24000}, {11, 16, 32000}, {17, 20, 37000}, {21, 25, 39000},
+                  {26, 30, 43000}, {31, 35, 47000}, {36, 40, 51000}, {41, 45, 55000}, {46, 46, 59000}}},
+    {"renk", 21, {{1, 20, 12500}}},
+    {"renkCam", 21, {{1, 20, 9000}}},
+    {"egzoz", 47, {{1, 5, 20000}, {6, 10, 26000}, {11, 20, 28000}, {21, 25, 30000}, {26, 30, 36000},
+                   {31, 40, 38000}, {41, 46, 41000}}},
+    {"spoyler", 32, {{1, 10, 30000}, {11, 20, 35000}, {21, 30, 39000}, {31, 31, 43000}}},
+    {"ton", 12, {{2, 3, 31000}, {4, 4, 34000}, {5, 5, 36000}, {6, 8, 38000}, {9, 11, 41000}}},
+    {"tarka", 15, {{1, 3, 34000}, {4, 6, 36000}, {7, 9, 39000}, {10, 12, 41000}, {13, 14, 45000}}},
+    {"tyan", 10, {{1, 2, 33000}, {3, 5, 35000}, {6, 8, 38000}, {9, 9, 41000}}},
+    {"roof", 13, {{1, 1, 29000}, {2, 2, 31000}, {3, 4, 12000}, {5, 6, 17000}, {7, 7, 33000}, {8, 8, 35000},
+                  {9, 9, 37000}, {10, 10, 39000}, {11, 11, 41000}, {12, 12, 43000}}},
+    {"guard", 22, {{1, 3, 13000}, {4, 6, 17000}, {7, 9, 21000}, {10, 12, 25000}, {13, 15, 29000},
+                   {16, 18, 33000}, {19, 21, 37000}}},
+    {"anten", 13, {{1, 2, 20000}, {3, 3, 22000}, {4, 5, 21000}, {6, 6, 23000}, {7, 8, 22000}, {9, 9, 24000},
+                   {10, 11, 25000}, {12, 12, 27000}}},
+    {"decal", 22, {{1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
+    {"hood", 22, {{1, 5, 10000}, {6, 10, 13000}, {11, 21, 15000}}},
+    {"detail", 61, {{1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000}, {21, 28, 13000}, {29, 31, 15000},
+                    {32, 47, 17000}, {48, 60, 19000}}},
+    {"detailon", 61, {{1, 5, 7000}, {6, 10, 9000}, {11, 20, 11000}, {21, 28, 13000}, {29, 31, 15000},
+                      {32, 47, 17000}, {48, 60, 19000}}},
+    {"cover", 54, {{1, 5, 40000}, {6, 10, 48000}, {11, 20, 51000}, {21, 33, 57000}, {34, 46, 59000},
+                   {47, 53, 61000}}},
+    {"flag", 14, {{1, 13, 21000}}},
+    {"camurlukL", 54, {{1, 53, 20000}}},
+    {"neon", 21, {{1, 20, 19500}}},
+    {"driver", 12, {{1, 4, 83000}, {5, 10, 98000}}},
+    {"horn", 15, {{1, 10, 17500}, {11, 13, 24500}, {14, 14, 32500}}},
+    {"engine", 19, {{1, 18, 31000}}},
+    {"far", 12, {{1, 11, 9500}}},
+    {"sis", 12, {{1, 11, 7500}}},
+};
+
+/// The price list a row of runs spells out.
+std::vector<int> spelledOut(const PublishedPrices& row) {
+    std::vector<int> p(static_cast<std::size_t>(row.items), 0);
+    for (const PriceRun& r : row.runs)
+        for (int i = r.from; i <= r.to && i < row.items; ++i) p[static_cast<std::size_t>(i)] = r.price;
+    return p;
+}
+
+// The published map prices, in the order of the map cards.
+const struct {
+    const char* name;
+    int price;
+} kMapPrices[] = {
+    {"Free", 15000},    {"City", 20000},  {"Night", 25000}, {"Snow", 30000},
+    {"Airport", 35000}, {"Seaport", 40000}, {"Drift", 45000}, {"Stunt", 50000},
+    {"Race", 55000},    {"Offroad", 60000}, {"Mountain", 70000},
+};
+
+TEST(Catalogue, TheShippedFileHoldsThePublishedPricesAndTheGamesItemCounts) {
     kd::Result<Catalogue> c = Catalogue::load(kShipped.string());
     ASSERT_TRUE(c) << c.error();
     kd::Result<void> counts = c->checkCounts(ShopGrid::itemCounts());
     EXPECT_TRUE(counts) << counts.error();
-    // The prices the shop sells at today.
-    const Menu menu;
-    const struct {
-        const char* key;
-        const std::vector<int>& prices;
-    } rows[] = {
-        {"jant", menu.rimPrice},          {"renk", menu.colorPrice},
-        {"renkCam", menu.windowPrice},    {"egzoz", menu.exhausetPrice},
-        {"spoyler", menu.spoylerPrice},   {"ton", menu.tamponOnPrice},
-        {"tarka", menu.tamponArkaPrice},  {"tyan", menu.tamponYanPrice},
-        {"roof", menu.roofPrice},         {"guard", menu.guardPrice},
-        {"anten", menu.antenPrice},       {"decal", menu.decalPrice},
-        {"hood", menu.hoodPrice},         {"detail", menu.detailPrice},
-        {"detailon", menu.detailonPrice}, {"cover", menu.coverPrice},
-        {"flag", menu.flagPrice},         {"camurlukL", menu.camurlukLPrice},
-        {"neon", menu.neonPrice},         {"driver", menu.driverPrice},
-        {"horn", menu.hornPrice},         {"engine", menu.enginePrice},
-        {"far", menu.farPrice},           {"sis", menu.sisPrice},
-    };
-    ASSERT_EQ(std::size(rows), Catalogue::partKeys().size());
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.key);
-        EXPECT_EQ(c->prices(r.key), r.prices);
-        EXPECT_EQ(c->itemCount(r.key), static_cast<int>(r.prices.size()));
-        EXPECT_EQ(c->price(r.key, 0), 0) << "the stock item is free";
-        EXPECT_EQ(c->price(r.key, c->itemCount(r.key)), -1) << "past the list";
+    // Every category the shop sells is published, in the shop's order.
+    ASSERT_EQ(std::size(kPublished), Catalogue::partKeys().size());
+    for (std::size_t k = 0; k < std::size(kPublished); ++k) {
+        const PublishedPrices& row = kPublished[k];
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(Catalogue::partKeys()[k], row.key);
+        EXPECT_EQ(c->prices(row.key), spelledOut(row));
+        EXPECT_EQ(c->itemCount(row.key), row.items);
+        EXPECT_EQ(c->price(row.key, 0), 0) << "the stock item is free";
+        EXPECT_EQ(c->price(row.key, row.items), -1) << "past the list";
     }
-    // Every map is for sale, dearer card by card.
-    int last = 0;
-    for (const char* m : {"Free", "City", "Night", "Snow", "Airport", "Seaport", "Drift", "Stunt",
-                          "Race", "Offroad", "Mountain"}) {
-        SCOPED_TRACE(m);
-        EXPECT_GT(c->mapPrice(m), last);
-        last = c->mapPrice(m);
+    ASSERT_EQ(std::size(kMapPrices), Catalogue::mapNames().size());
+    for (const auto& m : kMapPrices) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(c->mapPrice(m.name), m.price);
     }
     EXPECT_EQ(c->mapPrice("Moon"), -1);
     EXPECT_EQ(c->itemCount("wheels"), 0);

@@ -9,7 +9,7 @@
 
 #include "garage/GarageParts.h"
 #include "garage/Menu.h"
-#include "platform/render/CarParts.h"
+#include "garage/look/CarParts.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/store/SavedStore.h"

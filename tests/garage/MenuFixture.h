@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "garage/Catalogue.h"
 #include "garage/FlareData.h"
 #include "garage/FogData.h"
 #include "garage/Menu.h"
@@ -104,6 +106,9 @@ protected:
         kd::MaterialLibrary::define("mt_mud", kd::ShaderKind::Opaque);
         for (const char* m : {"mt_mat", "mt_mat3", "mt_mud"}) kd::MaterialLibrary::get(m)->setTexture("_MainTex", nullptr);
         Menu::instance = nullptr;
+        // The shop sells at the shipped book's prices; the fixture's assets folder has none.
+        kd::Result<void> book = Catalogue::loadGame((std::filesystem::path(KESTRALA_SOURCE_DIR) / "assets").string());
+        EXPECT_TRUE(book) << book.error();
     }
     ~MenuFixture() override {
         kd::SystemLocale::setProvider({});

@@ -8,9 +8,11 @@
 #include <set>
 #include <string>
 
+#include "garage/Catalogue.h"
 #include "garage/ShopTable.h"
 #include "state/Utilities.h"
 #include "tests/garage/MenuFixture.h"
+#include "tests/garage/OtherCatalogue.h"
 
 namespace {
 
@@ -93,6 +95,43 @@ TEST_F(ShopTableTest, EveryRowsPriceListIsFilledWithAFreeStockItem) {
         ShopTable::fillPrices(fresh);
         EXPECT_EQ(fresh.*r.prices, before);
     }
+}
+
+TEST_F(ShopTableTest, EveryRowsPricesAreTheGamesCatalogues) {
+    const Catalogue& book = Catalogue::game();
+    ASSERT_FALSE(book.empty());
+    for (const ShopCategory& r : ShopTable::categories()) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(menu().*r.prices, book.prices(r.key));
+    }
+    // The shop's keys are the book's categories, one list in one order.
+    ASSERT_EQ(Catalogue::partKeys().size(), ShopTable::categories().size());
+    for (std::size_t i = 0; i < ShopTable::categories().size(); ++i)
+        EXPECT_EQ(Catalogue::partKeys()[i], ShopTable::categories()[i].key);
+}
+
+TEST_F(ShopTableTest, AnotherCatalogueChangesWhatTheShopAsksAndCharges) {
+    const Catalogue shipped = Catalogue::game();
+    cataloguetest::ChangedCatalogue changed;
+    Menu fresh;
+    for (const ShopCategory& r : ShopTable::categories()) {
+        SCOPED_TRACE(r.key);
+        const std::vector<int>& now = fresh.*r.prices;
+        ASSERT_EQ(now.size(), shipped.prices(r.key).size());
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now[i], cataloguetest::changedPartPrice(shipped.prices(r.key)[i])) << "item " << i;
+    }
+    // A buy on the live menu, refilled from the changed book, asks and takes the new price.
+    ShopTable::fillPrices(menu());
+    const ShopCategory& rims = *ShopTable::find("jant");
+    const int price = cataloguetest::changedPartPrice(shipped.price("jant", 3));
+    ASSERT_NE(price, shipped.price("jant", 3));
+    store().setInt("money", price + 5);
+    press(rims.click, 3);
+    EXPECT_EQ(menu().buyPriceText->text, kd::NumberFormat::formatN0(price));
+    buyButton(0)->click();
+    EXPECT_EQ(Utilities::GetMoney(), 5);
+    EXPECT_EQ(store().getInt(std::string(rims.prefix) + "3", 0), 1);
 }
 
 TEST_F(ShopTableTest, AClickOnARowPreviewsThatRowOnlyAndOffersItsItem) {
