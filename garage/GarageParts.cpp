@@ -3,6 +3,7 @@
 #include <string>
 
 #include "garage/Menu.h"
+#include "garage/ShopTable.h"
 #include "garage/look/CarParts.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshFilter.h"
@@ -15,23 +16,6 @@
 namespace {
 
 using ObjectList = std::vector<kd::Ref<kd::GameObject>>;
-
-/// A body part category: its group object and the Menu list showing it.
-struct BodyList {
-    const char* key;    // CarParts category, and the prefix of its items' names ("ton_3")
-    const char* group;  // the group object under the body
-    ObjectList Menu::*list;
-};
-
-const BodyList kBodyLists[] = {
-    {"egzoz", "egzoz", &Menu::egzoz},        {"spoyler", "spoyler", &Menu::spoyler},
-    {"ton", "tamponOn", &Menu::tamponOn},    {"tarka", "tamponArka", &Menu::tamponArka},
-    {"tyan", "tamponYan", &Menu::tamponYan}, {"roof", "roof", &Menu::roof},
-    {"guard", "guard", &Menu::guard},        {"anten", "anten", &Menu::anten},
-    {"decal", "decal", &Menu::decal},        {"hood", "hood", &Menu::hood},
-    {"detail", "detail", &Menu::detail},     {"detailon", "detailon", &Menu::detailon},
-    {"flag", "flag", &Menu::flag},           {"driver", "driver", &Menu::driver},
-};
 
 /// A texture category and the Menu list of its textures (entry 0 is none).
 struct TextureList {
@@ -93,15 +77,18 @@ void GarageParts::build() {
     if (!scene) return;
     Menu* m = menu.get();
     if (kd::GameObject* b = body.get()) {
-        for (const BodyList& l : kBodyLists) {
-            kd::GameObject* group = scene->createObject(l.group, b);
+        // One group per shop category that shows one of a list of objects, named after the
+        // Menu's list ("tamponOn"); its items are named after the category ("ton_3").
+        for (const ShopCategory& c : ShopTable::categories()) {
+            if (!c.list || !c.listField) continue;
+            kd::GameObject* group = scene->createObject(c.listField, b);
             ObjectList made;
-            const int n = kd::CarParts::count(l.key);
+            const int n = kd::CarParts::count(c.key);
             for (int i = 0; i < n; ++i)
                 made.emplace_back(itemObject(*scene, group,
-                                             std::string(l.key) + "_" + std::to_string(i),
-                                             kd::CarParts::pieces(l.key, i), i == 0));
-            if (m) m->*l.list = std::move(made);
+                                             std::string(c.key) + "_" + std::to_string(i),
+                                             kd::CarParts::pieces(c.key, i), i == 0));
+            if (m) m->*c.list = std::move(made);
         }
     }
     // Rims: every model on each wheel, model 0 on show; the left wheels' rims face outwards.

@@ -284,8 +284,10 @@ TEST(KeyBindingsParse, UnknownKeyNamesAreWarnedNamingTheBindingAndDropped) {
          "it"},
     };
     std::string json = R"({"bindings": [)";
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        json += (i ? "," : "") + std::string(rows[i].json);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (i) json += ',';
+        json += rows[i].json;
+    }
     json += "]}";
     Result<std::vector<KeyBinding>> r = KeyBindings::parse(json, "t.json");
     ASSERT_TRUE(r) << r.error();
