@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "garage/Catalogue.h"
@@ -19,24 +17,7 @@ inline int changedPartPrice(int shipped) { return shipped == 0 ? 0 : shipped * 2
 inline int changedMapPrice(int shipped) { return shipped + 1111; }
 
 /// The shipped catalogue with changedPartPrice / changedMapPrice applied to every number.
-inline Catalogue changedCatalogue() {
-    const std::filesystem::path shipped =
-        std::filesystem::path(KESTRALA_SOURCE_DIR) / "assets" / "catalogue.json";
-    kd::Result<Catalogue> base = Catalogue::load(shipped.string());
-    EXPECT_TRUE(base) << base.error();
-    nlohmann::ordered_json j;
-    for (const std::string& k : Catalogue::partKeys()) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        if (base)
-            for (int p : base->prices(k)) list.push_back(changedPartPrice(p));
-        j["parts"][k] = list;
-    }
-    for (const std::string& m : Catalogue::mapNames())
-        j["maps"][m] = changedMapPrice(base ? base->mapPrice(m) : 0);
-    kd::Result<Catalogue> c = Catalogue::parse(j.dump(), "changed.json");
-    EXPECT_TRUE(c) << c.error();
-    return c ? c.value() : Catalogue();
-}
+Catalogue changedCatalogue();
 
 /// Installs the changed book as the game's; the book in use before comes back at the end.
 class ChangedCatalogue {
