@@ -24,15 +24,9 @@ struct TextureList {
 };
 const TextureList kTextureLists[] = {{"cover", &Menu::cover}, {"camurlukL", &Menu::TexCamurlukL}};
 
-template <class T>
-T* addRegistered(kd::GameObject& g, const char* type) {
-    const kd::ComponentType* t = kd::TypeRegistry::instance().find(type);
-    return t ? dynamic_cast<T*>(g.addComponent(*t)) : g.addComponent<T>();
-}
-
 void addMesh(kd::GameObject& o, const kd::PartPiece& p) {
-    addRegistered<kd::MeshFilter>(o, "MeshFilter")->shape = p.mesh;
-    addRegistered<kd::MeshRenderer>(o, "MeshRenderer")->material =
+    o.addComponent<kd::MeshFilter>()->shape = p.mesh;
+    o.addComponent<kd::MeshRenderer>()->material =
         kd::MaterialLibrary::get(p.material);
 }
 

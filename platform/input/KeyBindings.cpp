@@ -22,10 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-bool isPadButton(const std::string& name) {
-    return isPadButtonName(name);
-}
-
 /// A list of non-empty texts, or an error saying what is wrong with `field`.
 bool readNames(const json& row, const char* field, std::vector<std::string>& out,
                std::string& error) {
@@ -116,7 +112,7 @@ Result<std::vector<KeyBinding>> KeyBindings::parse(const std::string& text,
                                  "\" is not a key name; the binding does not use it");
                 }
                 for (const std::string& p : buttons) {
-                    if (!isPadButton(p)) {
+                    if (!isPadButtonName(p)) {
                         error = "\"" + p + "\" is not a gamepad button";
                         break;
                     }

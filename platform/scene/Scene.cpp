@@ -180,6 +180,10 @@ GameObject* Scene::findPath(const std::string& path) const {
     return nullptr;
 }
 
+GameObject* Scene::findFirst(const std::function<bool(GameObject*)>& pred, bool activeOnly) const {
+    return findDepthFirst(roots_, pred, activeOnly);
+}
+
 GameObject* Scene::findWithTag(const std::string& tag) const {
     return findDepthFirst(roots_, [&](GameObject* g) { return g->tag() == tag; }, true);
 }

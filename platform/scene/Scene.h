@@ -3,6 +3,7 @@
 // frame.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     /// Any object, active or not, at a path from a root.
     GameObject* findPath(const std::string& path) const;
     GameObject* findWithTag(const std::string& tag) const;
+    /// The first object `pred` accepts, depth first in scene order; with `activeOnly` inactive
+    /// objects and everything under them are passed over.
+    GameObject* findFirst(const std::function<bool(GameObject*)>& pred, bool activeOnly) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
     /// The first component of the type in scene order, on an active object unless
     /// `includeInactive`.

@@ -127,19 +127,13 @@ public:
             if (k != "objects" && k != "scene" && k != "comment")
                 return fail(label_ + ": unknown key \"" + k + "\" (expected \"objects\")");
         }
-        JsonValue list = doc.find("objects");
-        if (!list.valid() || !list.isArray()) return fail(label_ + ": \"objects\" must be a list of objects");
         paths_.reserve(1024);
-        static const std::string none;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (auto r = object(list[i], nullptr, none, "objects", i); !r) return fail(r.error());
-        if (auto r = resolve(); !r) return fail(r.error());
-        return std::move(tree_);
+        return buildList(doc.find("objects"), "objects");
     }
 
     /// A list of OBJECTs on its own, as `list` ("placements"); paths are from its objects.
     Result<ObjectTree> buildList(const JsonValue& list, const char* name) {
-        if (!list.isArray()) return fail(label_ + ": \"" + name + "\" must be a list of objects");
+        if (!list.valid() || !list.isArray()) return fail(label_ + ": \"" + name + "\" must be a list of objects");
         static const std::string none;
         for (std::size_t i = 0; i < list.size(); ++i)
             if (auto r = object(list[i], nullptr, none, name, i); !r) return fail(r.error());
@@ -310,21 +304,8 @@ private:
                 rest = key.substr(colon + 1);
                 if (objectPath.empty()) return err(path, quoted() + ": no object path before ':'");
             }
-            GameObject* target = root;
+            GameObject* target = objectPath.empty() ? root : root->transform().find(std::string(objectPath));
             std::string targetPath = path;
-            for (std::string_view left = objectPath; !left.empty() && target;) {
-                std::size_t slash = left.find('/');
-                std::string_view part = left.substr(0, slash);
-                left = slash == std::string_view::npos ? std::string_view() : left.substr(slash + 1);
-                GameObject* next = nullptr;
-                if (!part.empty())
-                    for (GameObject* c : target->transform().children())
-                        if (c->name() == part) {
-                            next = c;
-                            break;
-                        }
-                target = next;
-            }
             if (!target)
                 return err(path, quoted() + ": no object \"" + std::string(objectPath) + "\" in the copy of template \"" +
                                      std::string(tmpl) + "\"");
@@ -336,12 +317,7 @@ private:
             const FieldName field{nullptr, rest};
             const ComponentType* type = componentType(typeName);
             if (!type) return err(targetPath, field.str() + ": unknown component type \"" + std::string(typeName) + "\"");
-            Component* c = nullptr;
-            for (auto& own : target->components())
-                if (!own->isDestroyed() && type->isInstance(*own)) {
-                    c = own.get();
-                    break;
-                }
+            Component* c = target->getComponent(*type);
             if (!c) return err(targetPath, field.str() + ": the object has no " + std::string(typeName));
             const JsonValue v = o[i];
             if (fieldPath == "enabled") {

@@ -1027,21 +1027,18 @@ public:
         const std::size_t slash = rest.find('/');
         const std::string name = rest.substr(0, slash);
         if (name.empty()) return nullptr;
-        for (bool activeOnly : {true, false})
-            for (GameObject* root : scene.roots())
-                if (GameObject* g = findNamed(*root, name, rest, slash, activeOnly)) return g;
-        return nullptr;
-    }
-
-    static GameObject* findNamed(GameObject& g, const std::string& name, const std::string& rest,
-                                 std::size_t slash, bool activeOnly) {
-        if (g.name() == name) {
-            GameObject* hit =
-                slash == std::string::npos ? &g : g.transform().find(rest.substr(slash + 1));
-            if (hit && (!activeOnly || hit->activeInHierarchy())) return hit;
+        for (bool activeOnly : {true, false}) {
+            GameObject* hit = nullptr;
+            scene.findFirst(
+                [&](GameObject* g) {
+                    if (g->name() != name) return false;
+                    hit = slash == std::string::npos ? g : g->transform().find(rest.substr(slash + 1));
+                    if (hit && activeOnly && !hit->activeInHierarchy()) hit = nullptr;
+                    return hit != nullptr;
+                },
+                activeOnly);
+            if (hit) return hit;
         }
-        for (GameObject* c : g.transform().children())
-            if (GameObject* hit = findNamed(*c, name, rest, slash, activeOnly)) return hit;
         return nullptr;
     }
 

@@ -25,22 +25,15 @@ PartGrid::BuiltHook& builtHookSlot() {
     return h;
 }
 
-// A component of a registered type, so scripts and copies see it as the data would make it.
-template <class T>
-T* addRegistered(GameObject& g, const char* type) {
-    const ComponentType* t = TypeRegistry::instance().find(type);
-    return t ? dynamic_cast<T*>(g.addComponent(*t)) : g.addComponent<T>();
-}
-
 void dressPicture(GameObject& pic, const PartGridItem& item) {
     if (auto* r = pic.getComponent<RectTransform>()) r->sizeDelta = {item.size.x, item.size.y, 0};
     if (!item.texture.empty()) {
-        auto* raw = addRegistered<RawImage>(pic, "RawImage");
+        auto* raw = pic.addComponent<RawImage>();
         raw->texture = TextureLibrary::get(item.texture);
         raw->color = item.color;
         raw->raycastTarget = false;
     } else {
-        auto* img = addRegistered<Image>(pic, "Image");
+        auto* img = pic.addComponent<Image>();
         img->sprite = item.sprite;
         img->color = item.color;
         img->raycastTarget = false;
