@@ -29,7 +29,8 @@ void ControlsFrame(benchmark::State& state) {
     kd::savedStore().setInt("control", static_cast<int>(state.range(0)));
     {
         kd::Engine engine;
-        engine.setAssetDir((std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
+        engine.setAssetDir(
+            (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
         kd::Result<void> loaded = engine.loadNow("TestTrack");
         if (!loaded) {
             state.SkipWithError(loaded.error().c_str());

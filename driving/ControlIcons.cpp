@@ -13,8 +13,13 @@ constexpr Color kWhite{1, 1, 1, 1};
 /// A chunky arrow pointing left, tip at x = 0.12; `mirror` points it right.
 SpriteShape arrow(bool mirror) {
     auto x = [mirror](float v) { return mirror ? 1 - v : v; };
-    return polygon({{x(0.12f), 0.5f}, {x(0.48f), 0.18f}, {x(0.48f), 0.36f}, {x(0.86f), 0.36f},
-                    {x(0.86f), 0.64f}, {x(0.48f), 0.64f}, {x(0.48f), 0.82f}});
+    return polygon({{x(0.12f), 0.5f},
+                    {x(0.48f), 0.18f},
+                    {x(0.48f), 0.36f},
+                    {x(0.86f), 0.36f},
+                    {x(0.86f), 0.64f},
+                    {x(0.48f), 0.64f},
+                    {x(0.48f), 0.82f}});
 }
 
 SpriteShape triangle(float top, float bottom, float halfWidth) {

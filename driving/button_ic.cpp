@@ -26,7 +26,9 @@ using kd::Ref;
 void show(const Ref<GameObject>& g, bool on) {
     if (GameObject* o = g.get()) o->setActive(on);
 }
-bool shown(const Ref<GameObject>& g) { return g && g->activeSelf(); }
+bool shown(const Ref<GameObject>& g) {
+    return g && g->activeSelf();
+}
 
 /// The first object with `tag`, hidden ones too: a panel may start hidden in the data.
 GameObject* tagged(const std::string& tag) {
@@ -41,7 +43,9 @@ constexpr float kWiperSweep = 80;
 
 }  // namespace
 
-int button_ic::schemeFor(int c) { return c >= 0 && c <= 3 ? c : 0; }
+int button_ic::schemeFor(int c) {
+    return c >= 0 && c <= 3 ? c : 0;
+}
 
 int button_ic::clipIndex(int wanted, std::size_t size) {
     return wanted >= 0 && static_cast<std::size_t>(wanted) < size ? wanted : 0;
@@ -83,18 +87,24 @@ void button_ic::start() {
     if (GearBox* box = scene.findObjectOfType<GearBox>(true)) box->setEnabled(isManuel);
 }
 
-void button_ic::update() { VehicleInputBridge::brake = frenDurumu ? 1 : 0; }
+void button_ic::update() {
+    VehicleInputBridge::brake = frenDurumu ? 1 : 0;
+}
 
 // ---- pedals and switch --------------------------------------------------------------------------
 
 void button_ic::Gaz() {
     if (!isManuel) {
-        if (vitesDurumu) VehicleInputBridge::fren = 1;
-        else VehicleInputBridge::gaz = 1;
+        if (vitesDurumu)
+            VehicleInputBridge::fren = 1;
+        else
+            VehicleInputBridge::gaz = 1;
         return;
     }
-    if (GearBox::manuelGear >= 1) VehicleInputBridge::gaz = 1;
-    else if (GearBox::manuelGear < 0) VehicleInputBridge::fren = 1;
+    if (GearBox::manuelGear >= 1)
+        VehicleInputBridge::gaz = 1;
+    else if (GearBox::manuelGear < 0)
+        VehicleInputBridge::fren = 1;
 }
 
 void button_ic::Gaz_Cek() {
@@ -112,8 +122,12 @@ void button_ic::Fren_Cek() {
     show(stop, false);
 }
 
-void button_ic::El_Fren() { VehicleInputBridge::elFreni = 1; }
-void button_ic::El_Fren_Cek() { VehicleInputBridge::elFreni = 0; }
+void button_ic::El_Fren() {
+    VehicleInputBridge::elFreni = 1;
+}
+void button_ic::El_Fren_Cek() {
+    VehicleInputBridge::elFreni = 0;
+}
 
 void button_ic::Vites_D() {
     vitesDurumu = true;
@@ -129,12 +143,16 @@ void button_ic::Vites_R() {
 
 // ---- steering buttons ---------------------------------------------------------------------------
 
-void button_ic::Sol() { ok_kontrol::sol_deger = true; }
+void button_ic::Sol() {
+    ok_kontrol::sol_deger = true;
+}
 void button_ic::Sol_Cek() {
     ok_kontrol::sol_deger = false;
     ok_kontrol::sol_deger2 = true;
 }
-void button_ic::Sag() { ok_kontrol::sag_deger = true; }
+void button_ic::Sag() {
+    ok_kontrol::sag_deger = true;
+}
 void button_ic::Sag_Cek() {
     ok_kontrol::sag_deger = false;
     ok_kontrol::sag_deger2 = true;
@@ -154,7 +172,8 @@ void button_ic::CarEngine() {
     kd::AudioSource* s = Engine.get();
     DataEngine* data = dataEngine.get();
     if (!s || !data || data->engines.empty()) return;
-    s->clip = data->engines[static_cast<std::size_t>(clipIndex(engine_index, data->engines.size()))];
+    s->clip =
+        data->engines[static_cast<std::size_t>(clipIndex(engine_index, data->engines.size()))];
 }
 
 void button_ic::ResetCar() {
@@ -173,7 +192,8 @@ void button_ic::WiperOn() {
 
 void button_ic::WiperOff() {
     for (GameObject* w : {wiperL.get(), wiperR.get()})
-        if (w) kd::Tween::rotateTo(w, kd::Tween::hash("z", 0, "isLocal", true, "easeType", "linear"));
+        if (w)
+            kd::Tween::rotateTo(w, kd::Tween::hash("z", 0, "isLocal", true, "easeType", "linear"));
 }
 
 void button_ic::ResetWiper() {
@@ -189,9 +209,15 @@ void button_ic::ResetWiper() {
 
 // ---- signals ------------------------------------------------------------------------------------
 
-void button_ic::SignalRight() { toggleSignal(Signal::Right); }
-void button_ic::SignalLeft() { toggleSignal(Signal::Left); }
-void button_ic::SignalAll() { toggleSignal(Signal::All); }
+void button_ic::SignalRight() {
+    toggleSignal(Signal::Right);
+}
+void button_ic::SignalLeft() {
+    toggleSignal(Signal::Left);
+}
+void button_ic::SignalAll() {
+    toggleSignal(Signal::All);
+}
 
 void button_ic::toggleSignal(Signal which) {
     bool* modes[] = {&buttonPressedRight, &buttonPressedLeft, &buttonPressedAll};
@@ -203,9 +229,15 @@ void button_ic::toggleSignal(Signal which) {
     if (!mine) return;
     if (kd::AudioSource* s = signalSource.get()) s->play();
     switch (which) {
-        case Signal::Right: startRoutine(LightBlink(rightSignal, signalRightImg)); break;
-        case Signal::Left: startRoutine(LightBlink(leftSignal, signalLeftImg)); break;
-        case Signal::All: startRoutine(LightBlinkAll(rightSignal, leftSignal, signalAllImg)); break;
+        case Signal::Right:
+            startRoutine(LightBlink(rightSignal, signalRightImg));
+            break;
+        case Signal::Left:
+            startRoutine(LightBlink(leftSignal, signalLeftImg));
+            break;
+        case Signal::All:
+            startRoutine(LightBlinkAll(rightSignal, leftSignal, signalAllImg));
+            break;
     }
 }
 
@@ -284,7 +316,8 @@ const AssistRow kAssists[] = {
     {"ABSon", &kd::VehicleController::brakeAssist, nullptr, true},
     {"ABSoff", &kd::VehicleController::brakeAssist, nullptr, false},
     {"ESPon", &kd::VehicleController::steeringLimit, &kd::VehicleController::steeringAssist, true},
-    {"ESPoff", &kd::VehicleController::steeringLimit, &kd::VehicleController::steeringAssist, false},
+    {"ESPoff", &kd::VehicleController::steeringLimit, &kd::VehicleController::steeringAssist,
+     false},
 };
 
 struct SceneRow {
@@ -293,9 +326,12 @@ struct SceneRow {
     bool closePause;
 };
 const SceneRow kScenes[] = {
-    {"Ana_Menu", "menu", false},       {"Garaj", "level_cp", false},
-    {"Restart", "", false},            {"Ana_Menu_Pause", "menu", true},
-    {"Garaj_Pause", "level_cp", true}, {"Restart_Pause", "", true},
+    {"Ana_Menu", "menu", false},
+    {"Garaj", "level_cp", false},
+    {"Restart", "", false},
+    {"Ana_Menu_Pause", "menu", true},
+    {"Garaj_Pause", "level_cp", true},
+    {"Restart_Pause", "", true},
 };
 
 }  // namespace

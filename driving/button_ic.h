@@ -29,39 +29,39 @@ class button_ic : public kd::Component {
 public:
     // ---- fields (references are set in the scene unless a line says otherwise) ----
     kd::Ref<kd::VehicleController> vehicleController;  ///< the first one in the scene, at set-up
-    kd::Ref<DataHorn> dataHorn;                          ///< horn clips by item
-    kd::Ref<DataEngine> dataEngine;                      ///< engine clips by item
-    kd::Ref<kd::GameObject> gearManuel;                  ///< the gear lever, tag "manuelGear", at set-up
+    kd::Ref<DataHorn> dataHorn;                        ///< horn clips by item
+    kd::Ref<DataEngine> dataEngine;                    ///< engine clips by item
+    kd::Ref<kd::GameObject> gearManuel;  ///< the gear lever, tag "manuelGear", at set-up
     kd::Ref<kd::GameObject> wiperL;
     kd::Ref<kd::GameObject> wiperR;
-    float signalDelay = 0.4f;                            ///< s of scaled time between blink steps
-    kd::Ref<kd::GameObject> signalRightImg;              ///< dashboard indicators
+    float signalDelay = 0.4f;                ///< s of scaled time between blink steps
+    kd::Ref<kd::GameObject> signalRightImg;  ///< dashboard indicators
     kd::Ref<kd::GameObject> signalLeftImg;
     kd::Ref<kd::GameObject> signalAllImg;
-    kd::Ref<kd::GameObject> signalAllInterior;           ///< the hazard lamp inside the car
-    kd::Ref<kd::AudioSource> signalSource;               ///< the indicator's tick
-    kd::Ref<kd::GameObject> rightSignal;                 ///< the car's signal lamps
+    kd::Ref<kd::GameObject> signalAllInterior;  ///< the hazard lamp inside the car
+    kd::Ref<kd::AudioSource> signalSource;      ///< the indicator's tick
+    kd::Ref<kd::GameObject> rightSignal;        ///< the car's signal lamps
     kd::Ref<kd::GameObject> leftSignal;
-    bool buttonPressedRight = false;                     ///< which signal mode is on; one at most
+    bool buttonPressedRight = false;  ///< which signal mode is on; one at most
     bool buttonPressedLeft = false;
     bool buttonPressedAll = false;
-    kd::Ref<kd::AudioSource> Horn;                       ///< may be empty
-    kd::Ref<kd::AudioSource> Engine;                     ///< may be empty
-    kd::Ref<kd::GameObject> vites_d;                     ///< switch faces, tags "vitesd"/"vitesr", at set-up
+    kd::Ref<kd::AudioSource> Horn;    ///< may be empty
+    kd::Ref<kd::AudioSource> Engine;  ///< may be empty
+    kd::Ref<kd::GameObject> vites_d;  ///< switch faces, tags "vitesd"/"vitesr", at set-up
     kd::Ref<kd::GameObject> vites_r;
-    kd::Ref<kd::GameObject> stop;                        ///< the car's brake lights; may be empty
-    kd::Ref<kd::GameObject> pauseObje;                   ///< the pause panel
-    kd::Ref<kd::GameObject> steer_left;                  ///< steering panels: wheel left, wheel right,
-    kd::Ref<kd::GameObject> steer_right;                 ///< left/right buttons, tilt
+    kd::Ref<kd::GameObject> stop;         ///< the car's brake lights; may be empty
+    kd::Ref<kd::GameObject> pauseObje;    ///< the pause panel
+    kd::Ref<kd::GameObject> steer_left;   ///< steering panels: wheel left, wheel right,
+    kd::Ref<kd::GameObject> steer_right;  ///< left/right buttons, tilt
     kd::Ref<kd::GameObject> ok;
     kd::Ref<kd::GameObject> tilt;
-    kd::Ref<kd::GameObject> control;                     ///< the whole panel; hidden while paused
-    bool vitesDurumu = false;                            ///< reverse selected on the switch
-    static bool frenDurumu;                              ///< brake pedal held
+    kd::Ref<kd::GameObject> control;  ///< the whole panel; hidden while paused
+    bool vitesDurumu = false;         ///< reverse selected on the switch
+    static bool frenDurumu;           ///< brake pedal held
     int horn_index = 0;
     int engine_index = 0;
-    bool pause_degeri = false;                           ///< TogglePause's own state
-    bool isManuel = false;                               ///< the manual gearbox is in use
+    bool pause_degeri = false;  ///< TogglePause's own state
+    bool isManuel = false;      ///< the manual gearbox is in use
 
     /// The steering panel a saved "control" value shows: 0 wheel left, 1 wheel right,
     /// 2 buttons, 3 tilt; any other value is the wheel on the left.

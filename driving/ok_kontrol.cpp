@@ -15,7 +15,9 @@ void ok_kontrol::start() {
     sol_deger = false;
 }
 
-void ok_kontrol::update() { step(kd::Time::deltaTime()); }
+void ok_kontrol::update() {
+    step(kd::Time::deltaTime());
+}
 
 void ok_kontrol::step(float dt) {
     float& a = steer::wheelAngle;

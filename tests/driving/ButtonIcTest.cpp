@@ -104,13 +104,12 @@ TEST_F(ButtonIcTest, SavedSchemeShowsExactlyOnePanel) {
         int control;
         int shownPanel;
     } cases[] = {
-        {0, 0},   // wheel on the left
-        {1, 1},   // wheel on the right
-        {2, 2},   // left/right buttons
-        {3, 3},   // tilt
-        {7, 0},   // anything else: the wheel on the left
-        {-1, 0},
-        {4, 0},
+        {0, 0},  // wheel on the left
+        {1, 1},  // wheel on the right
+        {2, 2},  // left/right buttons
+        {3, 3},  // tilt
+        {7, 0},  // anything else: the wheel on the left
+        {-1, 0}, {4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -145,10 +144,10 @@ TEST_F(ButtonIcTest, SavedGearboxPicksTheSwitchOrTheLever) {
 TEST_F(ButtonIcTest, ThrottleWritesTheFlagOfTheSelectedGear) {
     struct Case {
         const char* what;
-        int manuelGear;     // saved setting
-        bool reverse;       // the automatic switch on reverse
-        int gear;           // the manual gearbox's current gear
-        int gaz, fren;      // after the press
+        int manuelGear;  // saved setting
+        bool reverse;    // the automatic switch on reverse
+        int gear;        // the manual gearbox's current gear
+        int gaz, fren;   // after the press
     } cases[] = {
         {"automatic, drive", 0, false, 0, 1, 0},
         {"automatic, reverse", 0, true, 0, 0, 1},
@@ -257,11 +256,9 @@ TEST_F(ButtonIcTest, SavedHornAndEngineChooseTheClipsAndBadIndexesPlayTheFirst) 
         const char* hornClip;
         const char* engineClip;
     } cases[] = {
-        {0, 0, "horn_0", "engine_0"},
-        {2, 1, "horn_2", "engine_1"},
+        {0, 0, "horn_0", "engine_0"},   {2, 1, "horn_2", "engine_1"},
         {3, 2, "horn_0", "engine_0"},  // one past the lists
-        {-1, -5, "horn_0", "engine_0"},
-        {99, 1, "horn_0", "engine_1"},
+        {-1, -5, "horn_0", "engine_0"}, {99, 1, "horn_0", "engine_1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.horn);
@@ -304,7 +301,8 @@ TEST_F(ButtonIcTest, RightSignalBlinksEveryFourTenthsOfScaledTime) {
     struct Sample {
         double at;
         bool on;
-    } samples[] = {{0.0, true}, {0.35, true}, {0.45, false}, {0.75, false}, {0.85, true}, {1.25, false}};
+    } samples[] = {{0.0, true},   {0.35, true}, {0.45, false},
+                   {0.75, false}, {0.85, true}, {1.25, false}};
     double now = 0;
     for (const Sample& s : samples) {
         seconds(s.at - now);
@@ -405,12 +403,9 @@ TEST_F(ButtonIcTest, AssistTogglesSetTheCarsFlags) {
         const char* handler;
         bool tcs, abs, limit, assist;
     } cases[] = {
-        {"TCSoff", false, true, true, true},
-        {"ABSoff", false, false, true, true},
-        {"ESPoff", false, false, false, false},
-        {"TCSon", true, false, false, false},
-        {"ESPon", true, false, true, true},
-        {"ABSon", true, true, true, true},
+        {"TCSoff", false, true, true, true},    {"ABSoff", false, false, true, true},
+        {"ESPoff", false, false, false, false}, {"TCSon", true, false, false, false},
+        {"ESPon", true, false, true, true},     {"ABSon", true, true, true, true},
     };
     const ComponentType* type = ic->type();
     ASSERT_NE(type, nullptr);

@@ -62,8 +62,9 @@ TEST_F(PlayControlsKit, AgreedNamesCarryTheirComponents) {
     EXPECT_NE(at("Controls/Drive/SteerRight")->getComponent<steer>(), nullptr);
     EXPECT_NE(at("Controls/Drive/Buttons")->getComponent<ok_kontrol>(), nullptr);
     EXPECT_NE(at("Controls/Drive/Tilt")->getComponent<tilt>(), nullptr);
-    for (const char* p : {"Controls/Drive/Buttons/Sol", "Controls/Drive/Buttons/Sag", "Controls/PausePanel",
-                          "Controls/PausePanel/Window/Continue", "Controls/Drive/GearLever/Knob"})
+    for (const char* p :
+         {"Controls/Drive/Buttons/Sol", "Controls/Drive/Buttons/Sag", "Controls/PausePanel",
+          "Controls/PausePanel/Window/Continue", "Controls/Drive/GearLever/Knob"})
         EXPECT_NE(at(p), nullptr) << p;
     EXPECT_EQ(at("Controls/Drive/GearLever")->tag(), "manuelGear");
     EXPECT_EQ(ic->control.get(), at("Controls/Drive"));
@@ -87,7 +88,8 @@ TEST_F(PlayControlsKit, EveryReferenceIsFilledAndTheCarsPartsComeFromTheOverride
         {"stop", ic->stop.get(), "Car_0/stop"},
         {"Horn", ic->Horn ? &ic->Horn->gameObject() : nullptr, "Car_0/sound_horn"},
         {"Engine", ic->Engine ? &ic->Engine->gameObject() : nullptr, "Car_0/sound_engine"},
-        {"vehicleController", ic->vehicleController ? &ic->vehicleController->gameObject() : nullptr, "Car_0"},
+        {"vehicleController",
+         ic->vehicleController ? &ic->vehicleController->gameObject() : nullptr, "Car_0"},
         {"signalRightImg", ic->signalRightImg.get(), nullptr},
         {"signalLeftImg", ic->signalLeftImg.get(), nullptr},
         {"signalAllImg", ic->signalAllImg.get(), nullptr},
@@ -103,7 +105,8 @@ TEST_F(PlayControlsKit, EveryReferenceIsFilledAndTheCarsPartsComeFromTheOverride
         }
     }
     // The car's lamps start dark.
-    for (const char* p : {"Car_0/signal_right", "Car_0/signal_left", "Car_0/stop", "Car_0/signal_interior"})
+    for (const char* p :
+         {"Car_0/signal_right", "Car_0/signal_left", "Car_0/stop", "Car_0/signal_interior"})
         EXPECT_FALSE(at(p)->activeSelf()) << p;
 }
 
@@ -113,11 +116,15 @@ TEST_F(PlayControlsKit, HeldControlsFireOnFingerDownAndUpAndTheRestOnClick) {
         const char* name;
         const char* down;
         const char* up;
-    } held[] = {{"Gaz", "Gaz", "Gaz_Cek"}, {"Fren", "Fren", "Fren_Cek"},
-                {"El_Fren", "El_Fren", "El_Fren_Cek"}, {"Sol", "Sol", "Sol_Cek"}, {"Sag", "Sag", "Sag_Cek"}};
+    } held[] = {{"Gaz", "Gaz", "Gaz_Cek"},
+                {"Fren", "Fren", "Fren_Cek"},
+                {"El_Fren", "El_Fren", "El_Fren_Cek"},
+                {"Sol", "Sol", "Sol_Cek"},
+                {"Sag", "Sag", "Sag_Cek"}};
     for (const Held& h : held) {
         SCOPED_TRACE(h.name);
-        kd::GameObject* g = engine_->scene().findFirst([&](kd::GameObject* o) { return o->name() == h.name; }, false);
+        kd::GameObject* g = engine_->scene().findFirst(
+            [&](kd::GameObject* o) { return o->name() == h.name; }, false);
         ASSERT_NE(g, nullptr);
         auto* b = g->getComponent<kd::Button>();
         ASSERT_NE(b, nullptr);
@@ -138,14 +145,17 @@ TEST_F(PlayControlsKit, EveryPictureTheKitNamesIsDrawn) {
     std::set<std::string> names;
     for (kd::Image* i : controls->getComponentsInChildren<kd::Image>(true))
         if (!i->sprite.empty()) names.insert(i->sprite);
-    for (const std::string& own : kd::controlIconNames()) EXPECT_TRUE(names.count(own)) << own << " unused";
+    for (const std::string& own : kd::controlIconNames())
+        EXPECT_TRUE(names.count(own)) << own << " unused";
     for (const std::string& n : names) {
         kd::TextureRef t = kd::SpriteLibrary::texture(n);
         ASSERT_TRUE(t) << n;
         int opaque = 0, soft = 0;
         for (std::size_t p = 3; p < t->rgba.size(); p += 4) {
-            if (t->rgba[p] == 255) ++opaque;
-            else if (t->rgba[p] > 0) ++soft;
+            if (t->rgba[p] == 255)
+                ++opaque;
+            else if (t->rgba[p] > 0)
+                ++soft;
         }
         EXPECT_GT(opaque, t->width * t->height / 30) << n << " is nearly empty";
         EXPECT_GT(soft, 40) << n << " has hard edges";
