@@ -423,5 +423,34 @@ TEST_F(LifecycleTest, ComponentAddedByCodeToALiveObject) {
     EXPECT_EQ(events(), (Events{"Late:create", "Late:enable"}));
 }
 
+// A pause (time scale 0) left on by the scene that asked for a load does not freeze the next
+// scene: whatever the scale was, and however the load came, the new scene's time runs.
+TEST_F(LifecycleTest, EverySceneStartsAtTimeScaleOne) {
+    addScene("a", R"({"objects": [{"name": "A"}]})");
+    addScene("b", R"({"objects": [{"name": "B"}]})");
+    ASSERT_TRUE(engine().loadNow("a"));
+    struct Case {
+        float scale;
+        bool requested;  // requestLoad (end of frame), else loadNow
+    } cases[] = {{0, true}, {0, false}, {0.25f, true}, {3, false}};
+    const char* next = "b";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Time::setTimeScale(c.scale);
+        if (c.requested) {
+            engine().requestLoad(next);
+            step(1);
+        } else {
+            ASSERT_TRUE(engine().loadNow(next));
+        }
+        EXPECT_EQ(engine().scene().name(), next);
+        EXPECT_EQ(Time::timeScale(), 1);
+        const double before = engine().clock().time;
+        step(6, 0.1);
+        EXPECT_NEAR(engine().clock().time - before, 0.6, 1e-6);
+        next = next[0] == 'a' ? "b" : "a";
+    }
+}
+
 }  // namespace
 }  // namespace kd::test
