@@ -49,7 +49,11 @@ Shape polygon(std::vector<Vec2> v) {
     };
 }
 Shape intersect(Shape a, Shape b) {
-    return [=](Vec2 p) { return std::max(a(p), b(p)); };
+    return [=](Vec2 p) {
+        // Well outside the first shape the second cannot matter.
+        const float da = a(p);
+        return da > 0.01f ? da : std::max(da, b(p));
+    };
 }
 /// The part of the plane within `halfWidth` degrees of the direction `degrees` (0 is up,
 /// clockwise positive), seen from the centre: a wedge, as a signed angular distance scaled to
@@ -61,6 +65,24 @@ Shape wedge(float degrees, float halfWidth) {
         float off = std::fabs(std::remainder(a - degrees, 360.0f));
         return (off - halfWidth) * kPi / 180 * 0.42f;
     };
+}
+/// Dashes round the centre: `halfWidth` degrees of every `period` degrees, starting at the top.
+Shape dashes(float period, float halfWidth) {
+    return [=](Vec2 p) {
+        Vec2 d = p - kCentre;
+        float a = std::atan2(d.x, -d.y) * 180 / kPi;
+        float off = std::fabs(std::remainder(a, period));
+        return (off - halfWidth) * kPi / 180 * 0.42f;
+    };
+}
+/// The box round a point list.
+kd::Rect boundsOf(const std::vector<Vec2>& v) {
+    float x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    for (Vec2 p : v) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 /// Mirror image of a point list about the vertical centre line.
 std::vector<Vec2> mirrored(std::vector<Vec2> v) {
@@ -134,7 +156,7 @@ struct Painter {
 
 void draw(Painter& p) {
     const Rgba leather{0.16f, 0.16f, 0.18f, 1};
-    const Rgba stitch{0.93f, 0.22f, 0.14f, 1};
+    const Rgba stitch{0.72f, 0.72f, 0.75f, 1};
     const Rgba metal{0.78f, 0.8f, 0.84f, 1};
     const Rgba carbon{0.2f, 0.21f, 0.24f, 1};
     const Rgba red{0.9f, 0.14f, 0.1f, 1};
@@ -155,23 +177,20 @@ void draw(Painter& p) {
            flat({1, 1, 1, 1}), {0, 0, 1, 0.6f}, 0.22f);
     // Stitches along both edges of the rim, dashed.
     for (float r : {rimR - rimT * 0.33f, rimR + rimT * 0.33f})
-        for (int i = 0; i < 72; ++i)
-            p.fill(intersect(ring(kCentre, r, 0.006f), wedge(static_cast<float>(i) * 5, 1.4f)),
-                   flat(stitch), {0, 0, 1, 1}, 0.8f);
+        p.fill(intersect(ring(kCentre, r, 0.006f), dashes(5, 1.4f)), flat(stitch), {0, 0, 1, 1}, 0.8f);
 
     // The straight-ahead mark at the top of the rim.
-    p.fill(intersect(ring(kCentre, rimR, rimT + 0.006f), wedge(0, 4.5f)), flat(red));
+    p.fill(intersect(ring(kCentre, rimR, rimT + 0.006f), wedge(0, 4.5f)), flat(red), {0.44f, 0.02f, 0.12f, 0.12f});
 
     // Three spokes: left, right (slightly below the horizontal) and down.
     const std::vector<Vec2> left{{0.39f, 0.47f}, {0.13f, 0.5f}, {0.125f, 0.59f}, {0.38f, 0.6f}};
     const std::vector<Vec2> down{{0.44f, 0.6f}, {0.56f, 0.6f}, {0.535f, 0.89f}, {0.465f, 0.89f}};
-    for (const Shape& s : {polygon(left), polygon(mirrored(left)), polygon(down)})
-        p.fill(s, lit(carbon, 0.8f, 1.6f));
+    for (const auto& v : {left, mirrored(left), down}) p.fill(polygon(v), lit(carbon, 0.8f, 1.6f), boundsOf(v));
     // Brushed metal inserts on the spokes.
     const std::vector<Vec2> leftInsert{{0.38f, 0.5f}, {0.16f, 0.525f}, {0.16f, 0.56f}, {0.37f, 0.565f}};
     const std::vector<Vec2> downInsert{{0.475f, 0.63f}, {0.525f, 0.63f}, {0.512f, 0.86f}, {0.488f, 0.86f}};
-    for (const Shape& s : {polygon(leftInsert), polygon(mirrored(leftInsert)), polygon(downInsert)})
-        p.fill(s, lit(metal, 0.75f, 1.15f));
+    for (const auto& v : {leftInsert, mirrored(leftInsert), downInsert})
+        p.fill(polygon(v), lit(metal, 0.75f, 1.15f), boundsOf(v));
 
     // The hub, a bevelled disc, and its badge.
     const Vec2 hub{0.5f, 0.535f};
