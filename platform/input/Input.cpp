@@ -42,9 +42,34 @@ void warnOnce(State& s, const char* what) {
     Log::warning(std::string("touch input: ") + what + "; the extra touches are ignored");
 }
 
-/// Queues a touch event within the caps; false when it was dropped.
+/// Whether events of finger `id` can mean anything: it is tracked, or its press is queued.
+bool known(const State& s, int id) {
+    for (const Touch& t : s.touches)
+        if (t.fingerId == id) return true;
+    for (const TouchEvent& e : s.pending)
+        if (e.kind == TouchEvent::Down && e.id == id) return true;
+    return false;
+}
+
+/// Fingers tracked or waiting to be: the tracked ones and the distinct new ids queued down.
+std::size_t fingersInUse(const State& s) {
+    std::set<int> ids;
+    for (const Touch& t : s.touches) ids.insert(t.fingerId);
+    for (const TouchEvent& e : s.pending)
+        if (e.kind == TouchEvent::Down) ids.insert(e.id);
+    return ids.size();
+}
+
+/// Queues a touch event within the caps, or drops it.
 void queue(State& s, TouchEvent e) {
-    const std::size_t cap = Input::kMaxPendingTouchEvents;
+    if (e.kind == TouchEvent::Down) {
+        if (!known(s, e.id) && fingersInUse(s) >= static_cast<std::size_t>(Input::kMaxTouches)) {
+            warnOnce(s, "more fingers than can be tracked");
+            return;
+        }
+    } else if (e.kind != TouchEvent::CancelAll && !known(s, e.id)) {
+        return;  // a move or release of a finger that is not down means nothing
+    }
     if (e.kind == TouchEvent::Move) {
         // The latest position is what counts: a move right after a move of the same finger
         // replaces it.
@@ -59,6 +84,7 @@ void queue(State& s, TouchEvent e) {
         }
     }
     // Releases may use twice the room, so a full queue still lets fingers go.
+    const std::size_t cap = Input::kMaxPendingTouchEvents;
     const bool release = e.kind == TouchEvent::Up || e.kind == TouchEvent::CancelAll;
     if (s.pending.size() >= (release ? 2 * cap : cap)) {
         warnOnce(s, "too many events between two frames");
@@ -118,6 +144,7 @@ void Input::touchUp(int id, Vec2 p) {
     if (id >= 0) queue(st(), {TouchEvent::Up, id, p});
 }
 void Input::cancelTouches() { queue(st(), {TouchEvent::CancelAll, -1, {}}); }
+int Input::pendingTouchEvents() { return static_cast<int>(st().pending.size()); }
 void Input::keyDown(const std::string& n) { st().pendingKeys.emplace_back(n, true); }
 void Input::keyUp(const std::string& n) { st().pendingKeys.emplace_back(n, false); }
 void Input::typeText(const std::string& utf8) { st().pendingTyped += utf8; }

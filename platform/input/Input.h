@@ -62,8 +62,9 @@ public:
 
     /// At most this many fingers are tracked at once; downs of further fingers are ignored.
     static constexpr int kMaxTouches = 20;
-    /// Events queued between two frames are capped at this many; moves of one finger in a row
-    /// are merged, and further downs are dropped once the queue is full.
+    /// Events queued between two frames are capped at this many (releases at twice as many);
+    /// moves of one finger in a row are merged, and moves and releases of fingers that are not
+    /// down are dropped at once.
     static constexpr int kMaxPendingTouchEvents = 512;
 
     // ---- fed by backends ----
@@ -73,6 +74,8 @@ public:
     /// Every finger down now ends as canceled in the next frame (the window lost the focus, so
     /// their releases would never come). Events queued before it for those fingers still apply.
     static void cancelTouches();
+    /// Touch events waiting for the next frame (tests and benchmarks).
+    static int pendingTouchEvents();
     static void keyDown(const std::string& name);
     static void keyUp(const std::string& name);
     /// Text the keyboard produced (already composed into characters, UTF-8).
