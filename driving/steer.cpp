@@ -120,6 +120,12 @@ void steer::freeWheel(float dt) {
     }
 }
 
+void steer::onDisable() {
+    if (!wheelBeingHeld || touchId < 0) return;
+    wheelBeingHeld = false;
+    touchId = -1;
+}
+
 void steer::onGui() {
     kd::TextureRef picture = wheelTexture ? wheelTexture : kd::TextureLibrary::get(kBuiltInPicture);
     const kd::GuiMatrix kept = kd::Gui::matrix();

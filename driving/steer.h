@@ -42,6 +42,9 @@ public:
     void start() override;
     void update() override;
     void onGui() override;
+    /// A hidden wheel (the pause panel shows) lets go: its finger's release may never be seen,
+    /// and the id may come back as another finger.
+    void onDisable() override;
 
     /// Places the square for a screen of `width` x `height` pixels and steering scheme
     /// `control` (1: right-hand wheel, anything else: left-hand).

@@ -16,7 +16,7 @@ float tilt::filterStep(float value, float x, float factor) {
     return value + (x - value) * std::clamp(factor, 0.0f, 1.0f);
 }
 
-float tilt::reading() {
+float tilt::readingThisFrame() {
     const kd::AxisState axis = kd::Input::axis("steer");
     desk_.update(kd::Time::deltaTime(), axis.stick, axis.keys);
     if (desk_.roll() != 0) return desk_.acceleration().x;
@@ -33,7 +33,7 @@ void tilt::start() {
 }
 
 void tilt::lateUpdate() {
-    LowPassValue = filterStep(LowPassValue, reading(), LowPassFilterFactor);
+    LowPassValue = filterStep(LowPassValue, readingThisFrame(), LowPassFilterFactor);
     steer::wheelAngle = kWheelPerG * LowPassValue;
 }
 

@@ -19,13 +19,14 @@ public:
     void start() override;
     void lateUpdate() override;
 
-    /// The sideways reading the filter follows this frame: the pretend phone's while the steer
-    /// axis has rolled it, else the device's.
-    float reading();
     /// One filter step towards `x` with the factor clamped to 0..1; returns the new value.
     static float filterStep(float value, float x, float factor);
 
 private:
+    /// The sideways reading the filter follows this frame (once per frame: it moves the pretend
+    /// phone): the pretend phone's while the steer axis has rolled it, else the device's.
+    float readingThisFrame();
+
     // No dead zone of its own: the axis's stick value is already past its dead zone.
     kd::TiltEmulator desk_{kd::TiltEmulatorSettings{50, 200, 200, 0}};
 };

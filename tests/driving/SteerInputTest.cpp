@@ -174,6 +174,26 @@ TEST_F(SteerInputTest, ThousandsOfFingersAreCappedAndNothingBreaks) {
     touch("up", 3, gazCentre());
 }
 
+TEST_F(SteerInputTest, AWheelHiddenWhileHeldLetsGo) {
+    loadPlay();
+    touch("down", 0, around(0));
+    touch("move", 0, around(60));
+    ASSERT_TRUE(steer::wheelBeingHeld);
+    // The pause hides the controls; the finger lifts on the pause panel.
+    at("Controls/Drive")->setActive(false);
+    EXPECT_FALSE(steer::wheelBeingHeld);
+    touch("up", 0, around(60));
+    // Back to driving: the same id comes back as a finger on the throttle; it steers nothing.
+    at("Controls/Drive")->setActive(true);
+    touch("down", 0, gazCentre());
+    touch("move", 0, gazCentre() + Vec2{0, 30});
+    EXPECT_FALSE(steer::wheelBeingHeld);
+    step(30);
+    EXPECT_EQ(steer::wheelAngle, 0.0f) << "the free wheel went back";
+    EXPECT_TRUE(gazPressed(0));
+    touch("up", 0, gazCentre());
+}
+
 // ---- desktop ---------------------------------------------------------------------------------
 
 TEST_F(SteerInputTest, SteeringKeysTurnTheWheelAsAFingerWouldAndItReturnsWhenLetGo) {
