@@ -1,6 +1,7 @@
 #include "platform/input/KeyBindings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -73,8 +74,85 @@ std::vector<Installed>& installed() {
 
 }  // namespace
 
-KeyBindings::KeyBindings(std::vector<KeyBinding> bindings)
-    : bindings_(std::move(bindings)), holds_(bindings_.size()) {}
+KeyBindings::KeyBindings(std::vector<KeyBinding> bindings, std::vector<KeyAxis> axes)
+    : bindings_(std::move(bindings)), holds_(bindings_.size()), axes_(std::move(axes)) {}
+
+Result<std::vector<KeyAxis>> KeyBindings::parseAxes(const std::string& text,
+                                                    const std::string& source) {
+    static const char* const kSticks[] = {"leftx", "lefty", "rightx", "righty"};
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return fail(source + ": not JSON");
+    std::vector<KeyAxis> out;
+    if (!doc.is_object() || !doc.contains("axes")) return out;
+    if (!doc["axes"].is_array()) return fail(source + ": \"axes\" must be a list");
+    const json& rows = doc["axes"];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const json& row = rows[i];
+        KeyAxis a;
+        std::string error;
+        std::vector<std::string> sticks;
+        if (!row.is_object()) {
+            error = "not an object";
+        } else if (!row.contains("name") || !row["name"].is_string() ||
+                   row["name"].get<std::string>().empty()) {
+            error = "needs a \"name\"";
+        } else {
+            a.name = row["name"].get<std::string>();
+            if (readNames(row, "negative", a.negative, error) &&
+                readNames(row, "positive", a.positive, error) &&
+                readNames(row, "sticks", sticks, error)) {
+                for (auto* keys : {&a.negative, &a.positive})
+                    for (const std::string& k : *keys)
+                        if (error.empty() && !isKeyName(k)) error = "\"" + k + "\" is not a key name";
+                for (const std::string& st : sticks) {
+                    if (!error.empty()) break;
+                    if (std::find(std::begin(kSticks), std::end(kSticks), st) == std::end(kSticks))
+                        error = "\"" + st + "\" is not a stick axis (leftx, lefty, rightx, righty)";
+                    else
+                        a.sticks.push_back("pad " + st);
+                }
+                if (error.empty() && row.contains("deadZone")) {
+                    const json& d = row["deadZone"];
+                    if (!d.is_number() || d.get<double>() < 0 || d.get<double>() > 0.95)
+                        error = "\"deadZone\" must be a number from 0 to 0.95";
+                    else
+                        a.deadZone = d.get<float>();
+                }
+                if (error.empty() && a.negative.empty() && a.positive.empty() && a.sticks.empty())
+                    error = "names no key or stick";
+            }
+        }
+        if (!error.empty()) {
+            std::string which = "axis " + std::to_string(i + 1);
+            if (!a.name.empty()) which += " (" + a.name + ")";
+            Log::warning(source + ": " + which + " skipped: " + error);
+            continue;
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+AxisState KeyBindings::read(const KeyAxis& a, bool typing) {
+    AxisState st;
+    if (!typing) {
+        auto any = [](const std::vector<std::string>& keys) {
+            for (const std::string& k : keys)
+                if (Input::getKey(k)) return true;
+            return false;
+        };
+        st.keys = (any(a.positive) ? 1 : 0) - (any(a.negative) ? 1 : 0);
+    }
+    float stick = 0;
+    for (const std::string& name : a.sticks) {
+        float v = Input::padAxis(name);
+        if (std::fabs(v) > std::fabs(stick)) stick = v;
+    }
+    const float dead = std::clamp(a.deadZone, 0.0f, 0.95f);
+    if (std::fabs(stick) > dead)
+        st.stick = std::copysign(std::min(1.0f, (std::fabs(stick) - dead) / (1 - dead)), stick);
+    return st;
+}
 
 Result<std::vector<KeyBinding>> KeyBindings::parse(const std::string& text,
                                                    const std::string& source) {
@@ -141,7 +219,8 @@ Result<std::vector<KeyBinding>> KeyBindings::loadFile(const std::string& path) {
     return parse(s.str(), path);
 }
 
-void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings) {
+void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings,
+                          std::vector<KeyAxis> axes) {
     auto& list = installed();
     std::erase_if(list, [](const Installed& i) { return i.table.expired(); });
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -151,7 +230,7 @@ void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings) {
             list.erase(it);
             break;
         }
-    auto table = std::make_shared<KeyBindings>(std::move(bindings));
+    auto table = std::make_shared<KeyBindings>(std::move(bindings), std::move(axes));
     Engine* e = &engine;
     int hook = engine.addFrameHook(FramePhase::Input, [table, e] { table->update(e->scene()); });
     list.push_back({&engine, hook, table});
@@ -159,12 +238,18 @@ void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings) {
 
 void KeyBindings::installDefault(Engine& engine) {
     std::string path = engine.assetDir() + "/input/bindings.json";
-    Result<std::vector<KeyBinding>> table = loadFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    Result<std::vector<KeyBinding>> table =
+        in ? parse(text.str(), path) : Result<std::vector<KeyBinding>>(fail(path + ": cannot be read"));
     if (!table) {
         Log::warning("no key bindings: " + table.error());
         return;
     }
-    install(engine, std::move(table.value()));
+    Result<std::vector<KeyAxis>> axes = parseAxes(text.str(), path);
+    if (!axes) Log::warning("no key axes: " + axes.error());
+    install(engine, std::move(table.value()), axes ? std::move(axes.value()) : std::vector<KeyAxis>{});
 }
 
 Selectable* KeyBindings::target(const Scene& scene, const KeyBinding& b) {
@@ -182,6 +267,7 @@ Selectable* KeyBindings::target(const Scene& scene, const KeyBinding& b) {
 
 void KeyBindings::update(Scene& scene) {
     const bool typing = TextField::focusedField() != nullptr;
+    for (const KeyAxis& a : axes_) Input::setAxis(a.name, read(a, typing));
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
         const KeyBinding& b = bindings_[i];
         Hold& h = holds_[i];
@@ -218,6 +304,7 @@ void KeyBindings::update(Scene& scene) {
 }
 
 void KeyBindings::releaseAll() {
+    for (const KeyAxis& a : axes_) Input::setAxis(a.name, {});
     for (std::size_t i = 0; i < holds_.size(); ++i) {
         Hold& h = holds_[i];
         if (!h.active) continue;

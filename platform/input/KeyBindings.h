@@ -13,6 +13,14 @@
 // "pad " + the button's name ("pad a", "pad dpup", "pad righttrigger"). While a text field has
 // the focus keys go to it alone: typing a plate text presses nothing.
 //
+// The same file's "axes" table turns keys and gamepad sticks into named axes that kd::Input
+// offers (Input::axis), for what steers rather than presses:
+//
+//   {"name": "steer", "negative": ["left", "a"], "positive": ["right", "d"], "sticks": ["leftx"]}
+//
+// The keys give -1, 1 or 0 (neither or both held); the stick its position past the dead zone,
+// rescaled so the zone's edge reads 0. Axes are written each frame, before the scene's update.
+//
 // Everything here reads kd::Input, so headless runs and scripts (`key down up`) use it as the
 // window does.
 
@@ -22,6 +30,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
+#include "platform/input/Input.h"
 
 namespace kd {
 
@@ -35,13 +44,21 @@ struct KeyBinding {
     std::vector<std::string> widgets;  ///< object names or paths from a root, first usable wins
 };
 
+struct KeyAxis {
+    std::string name;                   ///< the axis kd::Input offers ("steer")
+    std::vector<std::string> negative;  ///< key names that push it to -1
+    std::vector<std::string> positive;  ///< key names that push it to +1
+    std::vector<std::string> sticks;    ///< pad axes ("pad leftx"); the one pushed furthest wins
+    float deadZone = 0.15f;             ///< 0..0.95 of a stick's travel that counts as centred
+};
+
 class KeyBindings {
 public:
     /// Pointer ids of bindings: binding i presses with kFirstPointerId - i (fingers count up
     /// from 0, scripts' presses from 1000).
     static constexpr int kFirstPointerId = -100;
 
-    explicit KeyBindings(std::vector<KeyBinding> bindings);
+    explicit KeyBindings(std::vector<KeyBinding> bindings, std::vector<KeyAxis> axes = {});
 
     /// Reads a table from JSON text: {"bindings": [{"name", "keys", "buttons", "widgets"}]}.
     /// Rows that are not usable are warned about, naming `source` and the row, and skipped; a
@@ -49,18 +66,27 @@ public:
     [[nodiscard]] static Result<std::vector<KeyBinding>> parse(const std::string& json,
                                                                const std::string& source);
     [[nodiscard]] static Result<std::vector<KeyBinding>> loadFile(const std::string& path);
+    /// Reads the "axes" table of the same JSON text: [{"name", "negative", "positive",
+    /// "sticks", "deadZone"}]. Stick names are leftx, lefty, rightx, righty. A text without
+    /// the table has no axes; unusable rows are warned about, naming `source` and the row, and
+    /// skipped; a text that is not JSON is refused.
+    [[nodiscard]] static Result<std::vector<KeyAxis>> parseAxes(const std::string& json,
+                                                                const std::string& source);
 
     /// Runs `bindings` in every frame of `engine`, right after touches reach their widgets.
     /// Replaces the table installed on that engine before, letting go of what it held.
-    static void install(Engine& engine, std::vector<KeyBinding> bindings);
+    static void install(Engine& engine, std::vector<KeyBinding> bindings,
+                        std::vector<KeyAxis> axes = {});
     /// The table assets/input/bindings.json of the engine's asset folder; a missing or broken
     /// file is warned about and leaves the keys pressing nothing.
     static void installDefault(Engine& engine);
 
-    /// This frame's keys: presses and releases (the installed hook calls it).
+    /// This frame's keys: presses and releases, and the axes (the installed hook calls it).
     void update(Scene& scene);
-    /// Lets go of every held widget.
+    /// Lets go of every held widget and sets the axes to 0.
     void releaseAll();
+    /// An axis's state for the keys and pad axes kd::Input holds now.
+    static AxisState read(const KeyAxis& a, bool typing);
 
     /// The widget binding `b` would press now, or null.
     static Selectable* target(const Scene& scene, const KeyBinding& b);
@@ -73,6 +99,7 @@ private:
     };
     std::vector<KeyBinding> bindings_;
     std::vector<Hold> holds_;
+    std::vector<KeyAxis> axes_;
 };
 
 }  // namespace kd

@@ -206,11 +206,12 @@ struct SdlInput::State {
         for (const std::string& k : held) padUp(c, k);
     }
     void releaseEverything() {
-        if (mouseFinger >= 0) {
-            Input::touchUp(mouseFinger, mouseLast);
-            usedIds.erase(mouseFinger);
-            mouseFinger = -1;
-        }
+        // Every finger (the mouse's too) ends as canceled: widgets and the wheel let go, and
+        // no press is clicked by it.
+        Input::cancelTouches();
+        fingers.clear();
+        usedIds.clear();
+        mouseFinger = -1;
         for (const std::string& k : keysHeld) Input::keyUp(k);
         keysHeld.clear();
         for (auto& [id, c] : controllers) releaseController(c);
@@ -380,6 +381,24 @@ struct SdlInput::State {
         }
     }
 
+    /// The sticks as kd::Input's pad axes: of several controllers, the one pushed furthest.
+    void updateSticks() {
+        static const std::pair<SDL_GameControllerAxis, const char*> kSticks[] = {
+            {SDL_CONTROLLER_AXIS_LEFTX, "pad leftx"},
+            {SDL_CONTROLLER_AXIS_LEFTY, "pad lefty"},
+            {SDL_CONTROLLER_AXIS_RIGHTX, "pad rightx"},
+            {SDL_CONTROLLER_AXIS_RIGHTY, "pad righty"},
+        };
+        for (const auto& [axis, name] : kSticks) {
+            float v = 0;
+            for (auto& [id, c] : controllers) {
+                float x = static_cast<float>(SDL_GameControllerGetAxis(c.handle, axis)) / 32767.0f;
+                if (std::fabs(x) > std::fabs(v)) v = x;
+            }
+            Input::setPadAxis(name, v);
+        }
+    }
+
     void updateTilt() {
         if (accelerometer) {
             float d[3] = {0, 0, 0};
@@ -455,6 +474,7 @@ bool SdlInput::pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) s.event(e);
     Input::setScreenSize(s.window.drawableWidth(), s.window.drawableHeight());
+    s.updateSticks();
     s.updateTilt();
     s.updateTextInput();
     return !s.closed;

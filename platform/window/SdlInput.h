@@ -21,8 +21,10 @@
 // - The drawable size goes to Input::setScreenSize every frame.
 // - F12 calls the screenshot handler; F11 and Alt+Enter switch full screen on and off. These
 //   keys are the window's and do not reach the game.
-// - Losing the focus lets go of every key, gamepad button and mouse press held (their releases
-//   would be lost).
+// - The gamepad's sticks reach Input::padAxis as "pad leftx", "pad lefty", "pad rightx" and
+//   "pad righty" (-1..1; of several controllers, the one pushed furthest).
+// - Losing the focus lets go of every key and gamepad button held, and every finger and mouse
+//   press ends as canceled (their releases would be lost): widgets and the wheel let go.
 
 #include <functional>
 #include <memory>

@@ -244,6 +244,33 @@ TEST_F(SdlInputTest, LosingTheFocusLetsGoOfHeldKeys) {
     EXPECT_EQ(probe().ups, 1) << "the mouse press is let go too";
 }
 
+TEST_F(SdlInputTest, LosingTheFocusCancelsEveryFinger) {
+    finger(SDL_FINGERDOWN, 3, 501, 240, 510);  // on PLAY
+    finger(SDL_FINGERDOWN, 3, 502, 600, 30);  // on no widget, as a wheel finger would be
+    frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    ASSERT_EQ(probe().downs, 1);
+    const int clicksBefore = probe().lastInt;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = windowId();
+    push(e);
+    frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    for (const Touch& t : Input::touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled) << t.fingerId;
+    EXPECT_EQ(probe().ups, 1) << "the pressed button lets go";
+    EXPECT_EQ(probe().lastInt, clicksBefore) << "and is not clicked";
+    // A release SDL still sends for an old finger means nothing; new fingers start from id 0.
+    finger(SDL_FINGERUP, 3, 501, 240, 510);
+    finger(SDL_FINGERDOWN, 3, 503, 640, 360);
+    frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(probe().ups, 1);
+}
+
 TEST_F(SdlInputTest, WindowKeysStayWithTheWindow) {
     int shots = 0;
     input_->setScreenshotKeyHandler([&] { ++shots; });
@@ -381,6 +408,25 @@ TEST_F(SdlInputTest, GamepadButtonsAreKeysAndItsStickTilts) {
         frame();
         EXPECT_EQ(Input::getKey("pad righttrigger"), st.held) << st.value;
     }
+
+    // The sticks are pad axes of kd::Input (the steer axis reads the left one).
+    struct Stick {
+        SDL_GameControllerAxis axis;
+        const char* name;
+        Sint16 value;
+        float expected;
+    } sticks[] = {{SDL_CONTROLLER_AXIS_LEFTX, "pad leftx", 32767, 1},
+                  {SDL_CONTROLLER_AXIS_LEFTX, "pad leftx", -32768, -1},
+                  {SDL_CONTROLLER_AXIS_RIGHTY, "pad righty", 16384, 0.5f}};
+    for (const Stick& st : sticks) {
+        SDL_JoystickSetVirtualAxis(pad, st.axis, st.value);
+        frame();
+        EXPECT_NEAR(Input::padAxis(st.name), st.expected, 1e-3) << st.name << " " << st.value;
+    }
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    frame();
+    EXPECT_NEAR(Input::padAxis("pad leftx"), 0, 1e-3);
 
     if (!input_->hasAccelerometer()) {
         SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
