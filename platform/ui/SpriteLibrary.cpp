@@ -10,40 +10,34 @@
 
 namespace kd {
 
+namespace sprite {
 namespace {
-
-// Shapes are written in sprite units: (0, 0) top left, (1, 1) bottom right, y down. A shape is a
-// signed distance (negative inside), so edges are anti-aliased from the distance to them.
-using Shape = std::function<float(Vec2)>;
-
 constexpr float kPi = 3.14159265358979f;
-
 float len(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+}  // namespace
 
-Shape circle(Vec2 c, float r) {
+SpriteShape circle(Vec2 c, float r) {
     return [=](Vec2 p) { return len(p - c) - r; };
 }
-Shape ring(Vec2 c, float r, float thickness) {
+SpriteShape ring(Vec2 c, float r, float thickness) {
     return [=](Vec2 p) { return std::fabs(len(p - c) - r) - thickness * 0.5f; };
 }
-Shape box(Vec2 c, Vec2 half, float radius = 0) {
+SpriteShape box(Vec2 c, Vec2 half, float radius) {
     return [=](Vec2 p) {
         Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
         Vec2 o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
         return len(o) + std::min(std::max(q.x, q.y), 0.0f) - radius;
     };
 }
-/// A line from a to b with round ends, `width` across.
-Shape segment(Vec2 a, Vec2 b, float width) {
+SpriteShape segment(Vec2 a, Vec2 b, float width) {
     return [=](Vec2 p) {
         Vec2 pa = p - a, ba = b - a;
         float h = math::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-9f), 0.0f, 1.0f);
         return len(pa - ba * h) - width * 0.5f;
     };
 }
-/// A closed polygon (any winding, may be concave).
-Shape polygon(std::vector<Vec2> v) {
+SpriteShape polygon(std::vector<Vec2> v) {
     return [v = std::move(v)](Vec2 p) {
         float d = 1e9f;
         bool inside = false;
@@ -58,23 +52,41 @@ Shape polygon(std::vector<Vec2> v) {
         return inside ? -d : d;
     };
 }
-Shape unite(Shape a, Shape b) {
+SpriteShape unite(SpriteShape a, SpriteShape b) {
     return [=](Vec2 p) { return std::min(a(p), b(p)); };
 }
-Shape subtract(Shape a, Shape b) {
+SpriteShape subtract(SpriteShape a, SpriteShape b) {
     return [=](Vec2 p) { return std::max(a(p), -b(p)); };
 }
-Shape intersect(Shape a, Shape b) {
+SpriteShape intersect(SpriteShape a, SpriteShape b) {
     return [=](Vec2 p) { return std::max(a(p), b(p)); };
 }
-/// `s` turned by `degrees` (clockwise on screen) about `c`.
-Shape rotated(Shape s, Vec2 c, float degrees) {
+SpriteShape rotated(SpriteShape s, Vec2 c, float degrees) {
     float r = -degrees * kPi / 180.0f, cs = std::cos(r), sn = std::sin(r);
     return [=](Vec2 p) {
         Vec2 d = p - c;
         return s(Vec2{c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs});
     };
 }
+}  // namespace sprite
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Shapes are written in sprite units: (0, 0) top left, (1, 1) bottom right, y down. A shape is a
+// signed distance (negative inside), so edges are anti-aliased from the distance to them.
+using Shape = SpriteShape;
+using sprite::box;
+using sprite::circle;
+using sprite::intersect;
+using sprite::polygon;
+using sprite::ring;
+using sprite::rotated;
+using sprite::segment;
+using sprite::subtract;
+using sprite::unite;
+
 /// A star of `points` tips around `c`, outer radius r, inner radius ri.
 Shape star(Vec2 c, float r, float ri, int points = 5) {
     std::vector<Vec2> v;
@@ -98,7 +110,7 @@ struct Rgba {
 constexpr Rgba kWhite{1, 1, 1, 1};
 
 /// A sprite being drawn: straight alpha, shapes composited over each other.
-struct Painter {
+struct Painter final : SpritePainter {
     TextureRef tex;
     std::vector<float> px;  // r, g, b, a per pixel
 
@@ -125,8 +137,10 @@ struct Painter {
             }
     }
 
+    void fill(const SpriteShape& s, Color c) override { fill(s, Rgba{c.r, c.g, c.b, c.a}); }
+
     /// Clears the shape's area back to transparent (holes).
-    void cut(const Shape& s) {
+    void cut(const Shape& s) override {
         const int n = SpriteLibrary::kSize;
         const float inv = 1.0f / static_cast<float>(n);
         for (int y = 0; y < n; ++y)
@@ -399,9 +413,24 @@ struct Library {
     // atlas) the first time it is asked for, so a screen pays only for what it shows.
     Library() {
         drawAll(entries);
-        int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
+        for (Entry& e : added()) {
+            if (!find(e.name)) entries.push_back(std::move(e));
+        }
+        added().clear();
         atlas = std::make_shared<Texture>();
         atlas->name = "sprite atlas";
+        layout();
+    }
+
+    /// Drawings added before the library was first used wait here.
+    static std::vector<Entry>& added() {
+        static std::vector<Entry> list;
+        return list;
+    }
+
+    /// Sizes the atlas for every entry and puts each drawn sprite back into its cell.
+    void layout() {
+        int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
         atlas->width = kColumns * kCell;
         atlas->height = rows * kCell;
         atlas->rgba.assign(static_cast<std::size_t>(atlas->width) * atlas->height * 4, 0);
@@ -414,8 +443,19 @@ struct Library {
             float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
             entries[i].uv = {static_cast<float>(x0) / w, static_cast<float>(y0) / h,
                              static_cast<float>(n) / w, static_cast<float>(n) / h};
+            if (entries[i].texture) copyIntoAtlas(i);
         }
         atlas->touch();
+    }
+
+    void copyIntoAtlas(std::size_t i) {
+        const int n = SpriteLibrary::kSize;
+        const Entry& e = entries[i];
+        int x0 = static_cast<int>(i % kColumns) * kCell + 4;
+        int y0 = static_cast<int>(i / kColumns) * kCell + 4;
+        for (int y = 0; y < n; ++y)
+            std::copy_n(&e.texture->rgba[static_cast<std::size_t>(y) * n * 4], n * 4,
+                        &atlas->rgba[(static_cast<std::size_t>(y0 + y) * atlas->width + x0) * 4]);
     }
 
     Entry* find(std::string_view name) {
@@ -433,24 +473,40 @@ struct Library {
         Painter p;
         e->draw(p);
         e->texture = p.finish(e->name);
-        const int n = SpriteLibrary::kSize;
-        auto i = static_cast<std::size_t>(e - entries.data());
-        int x0 = static_cast<int>(i % kColumns) * kCell + 4;
-        int y0 = static_cast<int>(i / kColumns) * kCell + 4;
-        for (int y = 0; y < n; ++y)
-            std::copy_n(&e->texture->rgba[static_cast<std::size_t>(y) * n * 4], n * 4,
-                        &atlas->rgba[(static_cast<std::size_t>(y0 + y) * atlas->width + x0) * 4]);
+        copyIntoAtlas(static_cast<std::size_t>(e - entries.data()));
         atlas->touch();
         return e;
     }
 };
 
+// Set once the library exists, so a late addition knows to lay the atlas out again.
+Library* gLibrary = nullptr;
+
 Library& lib() {
     static Library l;  // thread-safe first use
+    gLibrary = &l;
     return l;
 }
 
 }  // namespace
+
+bool SpriteLibrary::add(std::string name, std::function<void(SpritePainter&)> draw) {
+    Entry e;
+    e.name = std::move(name);
+    e.draw = std::move(draw);
+    if (!gLibrary) {
+        for (const Entry& w : Library::added())
+            if (w.name == e.name) return false;
+        Library::added().push_back(std::move(e));
+        return true;
+    }
+    Library& l = *gLibrary;
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.find(e.name)) return false;
+    l.entries.push_back(std::move(e));
+    l.layout();
+    return true;
+}
 
 TextureRef SpriteLibrary::texture(std::string_view name) {
     const Entry* e = lib().drawn(name);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "driving/button_ic.h"
 #include "driving/steer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 void clearControls() {
     VehicleInputBridge::gaz = VehicleInputBridge::fren = VehicleInputBridge::brake = 0;
     VehicleInputBridge::elFreni = 0;
+    button_ic::frenDurumu = false;
     steer::wheelAngle = 0;
 }
 
@@ -131,7 +133,8 @@ TEST_F(TestTrack, BrakesFrom50KmhWithinTheTyresReach) {
     ASSERT_NEAR(v, 50 / 3.6f, 0.4f);
     const kd::Vec3 from = position();
     VehicleInputBridge::gaz = 0;
-    VehicleInputBridge::brake = 1;
+    // The brake pedal: the controls copy it into the bridge's flag every frame.
+    button_ic::frenDurumu = true;
     seconds(6);
     const float distance = kd::Vec3::distance(position(), from);
     // v² / 2µg with µ = 1 is 9.8 m: shorter than the friction allows would be a physics fault,
