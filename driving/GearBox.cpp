@@ -63,8 +63,9 @@ void GearBox::SimulateShift() {
     if (kd::VehicleController* car = m_vehicle.get()) {
         if (row->forwardLimit >= 0) car->maxForwardSpeed = row->forwardLimit;
         if (row->reverseLimit >= 0) car->maxReverseSpeed = row->reverseLimit;
-        // A lower gear holds the car back at once, as the engine would; neutral lets it coast.
-        if (manuelGear >= 1) car->enforceSpeedLimits();
+        // No enforceSpeedLimits here: its engine braking lasts until the car is within the limit,
+        // so it would carry on into neutral (limit 0) and stop a car that should coast. A lower
+        // gear only stops pushing; the downshift's own slow-down does the braking.
     }
     if (kd::VehicleAudio* audio = m_vehicleAudio.get()) {
         audio->gear = manuelGear;

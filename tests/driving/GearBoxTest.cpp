@@ -13,8 +13,10 @@
 #include "driving/GearLever.h"
 #include "driving/GearTutor.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleAudio.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/platform/UiFixture.h"
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 const char* kScene = R"({"objects": [
   {"name": "Ground", "components": [{"type": "BoxCollider", "size": [400, 1, 400], "center": [0, -0.5, 0]}]},
   {"template": "Car_0", "name": "Car_0", "position": [0, 0.7, 0]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "GearLever"}]}
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "GearLever", "position": [-105, 400]}]}
 ]})";
 
 // Gear ratios of the shipped car by slot; the expected ratios below are worked from them.
@@ -221,6 +223,26 @@ TEST_F(GearBoxFixture, TheFirstOfTwoDownshiftsEndsTheBrakeOneSecondAfterIt) {
     }
 }
 
+TEST_F(GearBoxFixture, NeutralCoastsAfterTheDownshiftBrake) {
+    load();
+    seconds(1);  // settled on its wheels
+    box->ShiftUp();
+    box->ShiftUp();
+    auto* rb = car->getComponent<Rigidbody>();
+    rb->setVelocity(car->transform().forward() * 20);
+    for (int i = 0; i < vc->wheelCount(); ++i) vc->wheel(i)->angularVelocity = 20 / vc->wheel(i)->radius;
+    step(1);
+    box->ShiftDown();  // first: below the car's speed
+    box->ShiftDown();  // neutral in the same frame
+    seconds(1.1);
+    const float braked = vc->forwardSpeed;
+    EXPECT_LT(braked, 20 - 1.2f) << "the downshift brake slowed the car";
+    seconds(2);
+    // Rolling and air drag alone: a few tenths of a m/s each second, no engine braking to a stop.
+    EXPECT_GT(vc->forwardSpeed, braked - 1.2f);
+    EXPECT_GT(vc->forwardSpeed, 10);
+}
+
 TEST_F(GearBoxFixture, DenemelerSlowsDownWithoutShifting) {
     load();
     box->ShiftUp();
@@ -283,12 +305,12 @@ TEST_F(GearBoxFixture, ADroppedKnobShiftsStepByStepToTheNearestSlot) {
     struct Drag {
         const char* what;
         int toSlot;       // slot the finger ends nearest to
-        float past;       // canvas units beyond that slot's place (less than half the spacing)
+        float past;       // canvas units beyond that slot's place (less than half the spacing of 40)
         int gear;         // gear after the drop
         bool braked;      // a downshift on the way
     } drags[] = {
-        {"N to third", 4, 20, 3, false},
-        {"a nudge falls back", 4, -20, 3, false},
+        {"N to third", 4, 15, 3, false},
+        {"a nudge falls back", 4, -15, 3, false},
         {"third to reverse", 0, -10, -1, true},
         {"past fifth is fifth", 6, 200, 5, false},
         {"below reverse is reverse", 0, -200, -1, true},
