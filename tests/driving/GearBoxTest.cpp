@@ -305,12 +305,12 @@ TEST_F(GearBoxFixture, ADroppedKnobShiftsStepByStepToTheNearestSlot) {
     struct Drag {
         const char* what;
         int toSlot;       // slot the finger ends nearest to
-        float past;       // canvas units beyond that slot's place (less than half the spacing of 40)
+        float past;       // canvas units beyond that slot's place (less than half the spacing of 32)
         int gear;         // gear after the drop
         bool braked;      // a downshift on the way
     } drags[] = {
-        {"N to third", 4, 15, 3, false},
-        {"a nudge falls back", 4, -15, 3, false},
+        {"N to third", 4, 12, 3, false},
+        {"a nudge falls back", 4, -12, 3, false},
         {"third to reverse", 0, -10, -1, true},
         {"past fifth is fifth", 6, 200, 5, false},
         {"below reverse is reverse", 0, -200, -1, true},
