@@ -539,6 +539,9 @@ Result<void> Engine::performLoad(const std::string& name) {
     startQueue_.clear();
     scene_->compact();
 
+    // Every scene starts with time running: a pause left on by the scene that asked for the
+    // load would otherwise freeze the new one from its first frame.
+    time_.timeScale = 1;
     scene_->name_ = name;
     scene_->adopt(std::move(built.value()), nullptr);
     ++loadCount_;

@@ -63,7 +63,7 @@ public:
     void registerScene(const std::string& name, SceneBuilder builder);
     bool sceneExists(const std::string& name) const;
     /// Loads at the end of the current frame (the game's way). A later request replaces an
-    /// earlier one of the same frame.
+    /// earlier one of the same frame. Every scene starts at time scale 1.
     void requestLoad(const std::string& name);
     bool loadPending() const { return pendingLoad_.has_value(); }
     /// Loads now, outside a frame (start-up). On failure the current scene stays.

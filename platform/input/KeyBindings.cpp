@@ -192,6 +192,9 @@ void KeyBindings::update(Scene& scene) {
             wentDown = wentDown || Input::getKeyDown(k);
         }
         if (h.active) {
+            // The widget let go on its own (hidden, destroyed with its scene): the hold presses
+            // nothing more, and the key has to come up and go down again to press anything.
+            if (h.widget && EventSystem::pressedBy(pointer) != h.widget.get()) h.widget.reset();
             // Releases come in a later frame than their press: a tap between two frames is held
             // for one frame, as a finger's is, so what the press started (a pedal) is seen.
             if (!held) {

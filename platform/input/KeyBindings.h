@@ -8,7 +8,8 @@
 //
 // A key going down is a pointer down on that widget, with a pointer of the binding's own (never
 // a finger's); the binding lets go once none of its keys is held, as a release over the widget,
-// so a held key holds a pedal and a tap clicks. Gamepad buttons arrive as keys named
+// so a held key holds a pedal and a tap clicks. A widget hidden or destroyed while a key holds it
+// lets go then (its release runs); it is not pressed again until the key goes down anew. Gamepad buttons arrive as keys named
 // "pad " + the button's name ("pad a", "pad dpup", "pad righttrigger"). While a text field has
 // the focus keys go to it alone: typing a plate text presses nothing.
 //

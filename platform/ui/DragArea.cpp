@@ -47,6 +47,7 @@ void DragArea::pointerUp(int pointerId, Vec2 pixels, bool inside) {
 }
 
 void DragArea::onDisable() {
+    Selectable::onDisable();  // the pointer lets go: that ends the drag
     if (!pressed_) return;
     pressed_ = false;
     end();

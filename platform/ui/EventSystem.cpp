@@ -1,6 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "platform/scene/GameObject.h"
 #include "platform/input/Input.h"
@@ -100,6 +102,17 @@ void EventSystem::processTouches() {
             case TouchPhase::Stationary: break;
         }
     }
+}
+
+void EventSystem::releaseWidget(Selectable& widget) {
+    std::vector<int> pointers;
+    for (auto it = st().pressed.begin(); it != st().pressed.end();) {
+        Selectable* s = it->second.get();
+        if (s == &widget) pointers.push_back(it->first);
+        // A holder whose widget is gone holds nothing: drop it too.
+        it = (s == &widget || !s) ? st().pressed.erase(it) : std::next(it);
+    }
+    for (int id : pointers) widget.pointerUp(id, {}, false);
 }
 
 void EventSystem::reset() { st().pressed.clear(); }

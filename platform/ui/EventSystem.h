@@ -35,6 +35,10 @@ public:
     static void processTouches();
     /// The widget a pointer is holding, or null.
     static Selectable* pressedBy(int pointerId);
+    /// Lets go of every pointer holding `widget`, as releases away from it (no click): its
+    /// release handlers run. Widgets call it when they are deactivated or destroyed, so a held
+    /// pedal never stays down behind a panel that hid it or into the next scene.
+    static void releaseWidget(Selectable& widget);
     static void reset();
 };
 

@@ -19,6 +19,9 @@ public:
 
     bool pressed() const { return pressed_; }
 
+    /// Deactivated or destroyed while held: the pointers let go of it (its release runs).
+    void onDisable() override;
+
 protected:
     bool pressed_ = false;
 };

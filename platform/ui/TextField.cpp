@@ -75,6 +75,7 @@ void TextField::update() {
 }
 
 void TextField::onDisable() {
+    Selectable::onDisable();
     // Hidden while editing: the focus goes without an edit end (the press that hid it ended it).
     focused_ = false;
     if (focusHolder().get() == this) focusHolder().reset();

@@ -78,6 +78,63 @@ TEST_F(KeyBindingsTest, HeldKeyHoldsTheWidgetAndItsReleaseClicks) {
     EXPECT_EQ(events().size(), 3u);
 }
 
+// A held widget that goes away lets go at once, its release running but no click: the pause
+// panel hiding a held throttle, a scene load destroying it. Fingers, scripts and keys alike.
+TEST_F(KeyBindingsTest, HiddenOrDestroyedWidgetLetsGoOfItsPointer) {
+    struct Case {
+        const char* what;
+        bool byKey;      // held by the key binding, else by a pointer as a finger or script holds
+        bool destroy;    // destroyed (end of frame), else deactivated
+    };
+    const Case cases[] = {
+        {"a finger's press, hidden", false, false},
+        {"a finger's press, destroyed", false, true},
+        {"a key's press, hidden", true, false},
+        {"a key's press, destroyed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind({{"throttle", {"up"}, {"Gaz"}}});
+        GameObject* gaz = at("Canvas/Gaz");
+        ASSERT_NE(gaz, nullptr);
+        events().clear();
+        if (c.byKey) {
+            Input::keyDown("up");
+            step(1);
+        } else {
+            ASSERT_TRUE(EventSystem::pointerDown(*gaz, 1000));
+        }
+        ASSERT_EQ(events(), (Events{"Down 1"}));
+        const int pointer = c.byKey ? KeyBindings::kFirstPointerId : 1000;
+        if (c.destroy) {
+            engine().destroy(gaz);
+            step(1);
+        } else {
+            gaz->setActive(false);
+        }
+        EXPECT_EQ(events(), (Events{"Down 1", "Up 1"}));
+        EXPECT_EQ(EventSystem::pressedBy(pointer), nullptr);
+        if (!c.destroy) {
+            // Shown again with the key still held: nothing presses it until the key goes down anew.
+            gaz->setActive(true);
+            step(3);
+            EXPECT_FALSE(gaz->getComponent<Button>()->pressed());
+            EXPECT_EQ(events(), (Events{"Down 1", "Up 1"}));
+            if (c.byKey) {
+                Input::keyUp("up");
+                step(1);
+                EXPECT_EQ(events(), (Events{"Down 1", "Up 1"})) << "no second release, no click";
+                Input::keyDown("up");
+                step(1);
+                EXPECT_EQ(events(), (Events{"Down 1", "Up 1", "Down 1"}));
+            }
+        }
+        Input::reset();
+        EventSystem::reset();
+        SetUp();  // a fresh scene for the next row
+    }
+}
+
 TEST_F(KeyBindingsTest, TapBetweenFramesIsHeldForOneFrame) {
     bind({{"throttle", {"up"}, {"Gaz"}}});
     Input::keyDown("up");
@@ -335,9 +392,11 @@ TEST(KeyBindingsParse, ShippedTableIsCleanAndCoversTheControls) {
         for (const std::string& k : b.keys)
             EXPECT_TRUE(keys.insert(k).second) << k << " is bound twice";
     }
-    for (const char* w : {"Gaz", "Fren", "El_Fren", "Sol", "Sag", "CarHorn", "Camera", "Pause",
-                          "Continue", "Reset", "Lights", "SignalLeft", "SignalRight", "SignalAll",
-                          "GearUp", "GearDown", "Back", "Close"})
+    // The play controls' widgets (head lights have no button in any scene yet, so no key).
+    for (const char* w : {"Gaz", "Fren", "El_Fren", "Sol", "Sag", "VitesD", "VitesR", "CarHorn",
+                          "WiperOn", "WiperOff", "TCSon", "TCSoff", "ABSon", "ABSoff", "ESPon",
+                          "ESPoff", "Camera", "Pause", "Continue", "Reset", "SignalLeft",
+                          "SignalRight", "SignalAll", "GearUp", "GearDown", "Back", "Close"})
         EXPECT_TRUE(widgets.count(w)) << w << " is pressed by no key";
     // The window's tilt keys and the car's own reset key stay free.
     for (const char* k : {"j", "k", "return"}) EXPECT_FALSE(keys.count(k)) << k;

@@ -94,5 +94,34 @@ TEST(SpriteLibrary, AtlasHoldsEachSpriteAtItsRect) {
     EXPECT_FALSE(SpriteLibrary::atlasRect("nope", none));
 }
 
+// The game adds its own pictures; one added after the library is in use grows the atlas and
+// keeps the sprites drawn before it in their cells.
+TEST(SpriteLibrary, AddedPicturesAreDrawnAndNamesAreNotTakenTwice) {
+    TextureRef before = SpriteLibrary::texture("circle");  // in use already
+    const std::size_t count = SpriteLibrary::names().size();
+    const int height = SpriteLibrary::atlas()->height;
+    // Enough new ones to need a new row of the atlas.
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(SpriteLibrary::add("test_dot_" + std::to_string(i), [](SpritePainter& p) {
+            p.fill(sprite::circle({0.5f, 0.5f}, 0.3f), Color{1, 0, 0, 1});
+            p.cut(sprite::circle({0.5f, 0.5f}, 0.1f));
+        }));
+    }
+    EXPECT_EQ(SpriteLibrary::names().size(), count + 9);
+    EXPECT_GT(SpriteLibrary::atlas()->height, height);
+    EXPECT_FALSE(SpriteLibrary::add("circle", [](SpritePainter&) {})) << "a taken name keeps its drawing";
+    EXPECT_FALSE(SpriteLibrary::add("test_dot_0", [](SpritePainter&) {}));
+    EXPECT_EQ(SpriteLibrary::texture("circle"), before);
+    TextureRef dot = SpriteLibrary::texture("test_dot_8");
+    ASSERT_TRUE(dot);
+    const int n = SpriteLibrary::kSize, mid = n / 2;
+    auto px = [&](int x, int y) { return &dot->rgba[(static_cast<std::size_t>(y) * n + x) * 4]; };
+    EXPECT_EQ(px(mid, mid)[3], 0) << "the cut hole";
+    EXPECT_EQ(px(mid + n / 5, mid)[3], 255);
+    EXPECT_EQ(px(mid + n / 5, mid)[0], 255);
+    EXPECT_EQ(px(mid + n / 5, mid)[1], 0);
+    EXPECT_EQ(px(4, 4)[3], 0);
+}
+
 }  // namespace
 }  // namespace kd::test
