@@ -51,13 +51,15 @@ void VehicleAudioManualStep(benchmark::State& state) {
 BENCHMARK(VehicleAudioManualStep);
 
 // The test track with manual shifting chosen; null when it does not load.
-std::unique_ptr<kd::Engine> manualTrack(benchmark::State& state, std::unique_ptr<kd::SavedStore>& previous) {
+std::unique_ptr<kd::Engine> manualTrack(benchmark::State& state,
+                                        std::unique_ptr<kd::SavedStore>& previous) {
     kd::Log::setEcho(false);
     previous = kd::installSavedStore(kd::makeMemoryStore());
     kd::savedStore().setInt("manuelGear", 1);
     kd::savedStore().setInt("gearHint", 1);
     auto engine = std::make_unique<kd::Engine>();
-    engine->setAssetDir((std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
+    engine->setAssetDir(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
     if (!engine->loadNow("TestTrack")) {
         state.SkipWithError("TestTrack did not load");
         return nullptr;

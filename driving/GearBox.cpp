@@ -41,9 +41,11 @@ constexpr int kHighestGear = 5;
 
 kd::Routine slowDown(GearBox& box) {
     if (kd::VehicleController* car = box.m_vehicle.get())
-        while (car->rollingResistance < GearBox::kBrakingResistance) car->rollingResistance += GearBox::kResistanceStep;
+        while (car->rollingResistance < GearBox::kBrakingResistance)
+            car->rollingResistance += GearBox::kResistanceStep;
     co_await kd::Wait::seconds(GearBox::kSlowDownSeconds);
-    if (kd::VehicleController* car = box.m_vehicle.get()) car->rollingResistance = GearBox::kRestingResistance;
+    if (kd::VehicleController* car = box.m_vehicle.get())
+        car->rollingResistance = GearBox::kRestingResistance;
 }
 
 // Any object under the scene's roots, active or not, with the tag.
@@ -69,11 +71,13 @@ void GearBox::SimulateShift() {
     }
     if (kd::VehicleAudio* audio = m_vehicleAudio.get()) {
         audio->gear = manuelGear;
-        if (slot < gearRatios.size()) audio->settings.wheelsToEngineRatio = differentialRatio * gearRatios[slot];
+        if (slot < gearRatios.size())
+            audio->settings.wheelsToEngineRatio = differentialRatio * gearRatios[slot];
     }
     if (kd::RectTransform* knob = gearImage.get())
         if (slot < gearTransforms.size())
-            if (kd::RectTransform* place = gearTransforms[slot].get()) knob->setAnchoredPosition(place->anchoredPosition());
+            if (kd::RectTransform* place = gearTransforms[slot].get())
+                knob->setAnchoredPosition(place->anchoredPosition());
     if (kd::GameObject* lamp = rearLight.get()) lamp->setActive(manuelGear == -1);
 }
 
@@ -88,9 +92,13 @@ void GearBox::ShiftDown() {
     SlowDownCar();
 }
 
-void GearBox::Denemeler() { SlowDownCar(); }
+void GearBox::Denemeler() {
+    SlowDownCar();
+}
 
-void GearBox::SlowDownCar() { startRoutine(slowDown(*this)); }
+void GearBox::SlowDownCar() {
+    startRoutine(slowDown(*this));
+}
 
 void GearBox::onEnable() {
     m_vehicle = gameObject().getComponent<kd::VehicleController>();

@@ -39,9 +39,9 @@ public:
 
     /// What each gear does to the car. A limit below 0 leaves that limit as it is.
     struct GearRow {
-        int gear;              ///< -1 .. 5
-        float forwardLimit;    ///< km/h
-        float reverseLimit;    ///< km/h
+        int gear;            ///< -1 .. 5
+        float forwardLimit;  ///< km/h
+        float reverseLimit;  ///< km/h
     };
     static const std::array<GearRow, 7>& gears();
     /// Names of the lever's slot objects, by slot ("R", "N", "1" .. "5").
@@ -50,7 +50,7 @@ public:
     static constexpr float kRestingResistance = 0.02f;  ///< rolling resistance after a slow-down
     static constexpr float kBrakingResistance = 0.22f;  ///< a slow-down raises it to this
     static constexpr float kResistanceStep = 0.005f;
-    static constexpr float kSlowDownSeconds = 1;        ///< of game time
+    static constexpr float kSlowDownSeconds = 1;  ///< of game time
 
     /// One gear up (at most 5) / down (at least -1, and a slow-down starts).
     void ShiftUp();

@@ -23,7 +23,9 @@ GearBox* GearLever::gearBox() const {
     kd::Scene* scene = gameObject().scene();
     if (!scene) return nullptr;
     for (kd::Component* c : scene->components())
-        if (auto* box = dynamic_cast<GearBox*>(c); box && !box->isDestroyed() && box->isActiveAndEnabled()) return box;
+        if (auto* box = dynamic_cast<GearBox*>(c);
+            box && !box->isDestroyed() && box->isActiveAndEnabled())
+            return box;
     return nullptr;
 }
 
@@ -86,7 +88,8 @@ void GearLever::placeKnob(kd::GameObject* group) {
     if (gear < -1 || gear > 5) return;
     const std::string name = GearBox::slotNames()[static_cast<std::size_t>(gear + 1)];
     if (kd::GameObject* slot = group->transform().find(name))
-        if (const kd::RectTransform* place = slot->getComponent<kd::RectTransform>()) k->setAnchoredPosition(place->anchoredPosition());
+        if (const kd::RectTransform* place = slot->getComponent<kd::RectTransform>())
+            k->setAnchoredPosition(place->anchoredPosition());
 }
 
 void GearLever::onEnable() {
@@ -101,7 +104,9 @@ void GearLever::onEnable() {
             // The finger moves in screen pixels; the knob in the canvas's units.
             kd::Rect r;
             const kd::RectTransform* k = knob.get();
-            if (!k || k->sizeDelta.y <= 0 || !kd::UiSystem::screenRect(k->gameObject(), r) || r.height <= 0) return;
+            if (!k || k->sizeDelta.y <= 0 || !kd::UiSystem::screenRect(k->gameObject(), r) ||
+                r.height <= 0)
+                return;
             DragKnob(pixels.y * k->sizeDelta.y / r.height);
         });
         endListener_ = area->addEndListener([this] { DropKnob(); });

@@ -10,12 +10,14 @@ constexpr int kDismissed = 1;
 }
 
 void GearTutor::onEnable() {
-    if (!prefsName.empty() && kd::savedStore().getInt(prefsName, 0) == kDismissed) gameObject().setActive(false);
+    if (!prefsName.empty() && kd::savedStore().getInt(prefsName, 0) == kDismissed)
+        gameObject().setActive(false);
 }
 
 void GearTutor::onPressButton() {
     if (prefsName.empty())
-        kd::Log::warning(gameObject().path() + ": GearTutor.prefsName is empty: the dismissal is not remembered");
+        kd::Log::warning(gameObject().path() +
+                         ": GearTutor.prefsName is empty: the dismissal is not remembered");
     else
         kd::savedStore().setInt(prefsName, kDismissed);
     gameObject().setActive(false);

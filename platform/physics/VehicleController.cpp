@@ -259,7 +259,9 @@ void VehicleController::Impl::preStep(float dt) {
     // Inputs come from controls that may overshoot (tilt steers up to 1.4) or from data: every
     // step sees them in range, also a step that does no driving, so read-outs never show more.
     // A NaN (a broken sensor) reads as released rather than poisoning the body.
-    auto inRange = [](float x, float lo, float hi) { return std::isnan(x) ? 0.0f : std::clamp(x, lo, hi); };
+    auto inRange = [](float x, float lo, float hi) {
+        return std::isnan(x) ? 0.0f : std::clamp(x, lo, hi);
+    };
     VehicleController& v = self;
     v.steerInput = inRange(v.steerInput, -1.0f, 1.0f);
     v.throttleInput = inRange(v.throttleInput, -1.0f, 1.0f);

@@ -102,8 +102,12 @@ TEST_F(GearBoxFixture, StartsInNeutralWithTheLeversSlotsAndKnob) {
     ASSERT_EQ(box->gearTransforms.size(), 7u);
     ASSERT_EQ(box->gearTransformsLeft.size(), 7u);
     for (int s = 0; s < 7; ++s) {
-        EXPECT_EQ(box->gearTransforms[s].get(), comp<RectTransform>(std::string("Canvas/GearLever/Slots/") + kSlots[s])) << s;
-        EXPECT_EQ(box->gearTransformsLeft[s].get(), comp<RectTransform>(std::string("Canvas/GearLever/SlotsLeft/") + kSlots[s])) << s;
+        EXPECT_EQ(box->gearTransforms[s].get(),
+                  comp<RectTransform>(std::string("Canvas/GearLever/Slots/") + kSlots[s]))
+            << s;
+        EXPECT_EQ(box->gearTransformsLeft[s].get(),
+                  comp<RectTransform>(std::string("Canvas/GearLever/SlotsLeft/") + kSlots[s]))
+            << s;
     }
     EXPECT_EQ(knob->anchoredPosition(), slot("Slots", 1));
     EXPECT_FALSE(reversingLight());
@@ -118,13 +122,15 @@ TEST_F(GearBoxFixture, EachGearSetsLimitsRatioKnobLightAndSoundGear) {
         int slot;
         bool light;
     } rows[] = {
-        {-1, kKeep, 40, 0, true},
-        {0, 0, kKeep, 1, false},
+        // clang-format off
+        {-1, kKeep, 40, 0, true},   // reverse
+        {0, 0, kKeep, 1, false},    // neutral: no forward drive
         {1, 46, kKeep, 2, false},
         {2, 78, kKeep, 3, false},
         {3, 126, kKeep, 4, false},
         {4, 172, kKeep, 5, false},
         {5, 200, kKeep, 6, false},
+        // clang-format on
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.gear);
@@ -208,7 +214,7 @@ TEST_F(GearBoxFixture, TheFirstOfTwoDownshiftsEndsTheBrakeOneSecondAfterIt) {
     box->ShiftDown();
     EXPECT_GE(vc->rollingResistance, 0.22f);
     struct Check {
-        double at;     // s after the first downshift
+        double at;  // s after the first downshift
         bool raised;
     } checks[] = {{0.75, true}, {0.95, true}, {1.05, false}, {1.45, false}, {1.6, false}};
     double now = 0.5;
@@ -230,7 +236,8 @@ TEST_F(GearBoxFixture, NeutralCoastsAfterTheDownshiftBrake) {
     box->ShiftUp();
     auto* rb = car->getComponent<Rigidbody>();
     rb->setVelocity(car->transform().forward() * 20);
-    for (int i = 0; i < vc->wheelCount(); ++i) vc->wheel(i)->angularVelocity = 20 / vc->wheel(i)->radius;
+    for (int i = 0; i < vc->wheelCount(); ++i)
+        vc->wheel(i)->angularVelocity = 20 / vc->wheel(i)->radius;
     step(1);
     box->ShiftDown();  // first: below the car's speed
     box->ShiftDown();  // neutral in the same frame
@@ -258,8 +265,11 @@ TEST_F(GearBoxFixture, TheWheelOnTheRightUsesTheLeftPlacesFromTheFirstShift) {
     load();
     ASSERT_NE(slot("Slots", 2), slot("SlotsLeft", 2)) << "the shipped layouts differ";
     for (int s = 0; s < 7; ++s)
-        EXPECT_EQ(box->gearTransforms[s].get(), comp<RectTransform>(std::string("Canvas/GearLever/SlotsLeft/") + kSlots[s])) << s;
-    EXPECT_EQ(knob->anchoredPosition(), slot("SlotsLeft", 1)) << "the lever puts the knob on its own neutral";
+        EXPECT_EQ(box->gearTransforms[s].get(),
+                  comp<RectTransform>(std::string("Canvas/GearLever/SlotsLeft/") + kSlots[s]))
+            << s;
+    EXPECT_EQ(knob->anchoredPosition(), slot("SlotsLeft", 1))
+        << "the lever puts the knob on its own neutral";
     EXPECT_TRUE(at("Canvas/GearLever/SlotsLeft")->activeSelf());
     EXPECT_FALSE(at("Canvas/GearLever/Slots")->activeSelf());
     box->ShiftUp();
@@ -304,10 +314,10 @@ TEST_F(GearBoxFixture, ADroppedKnobShiftsStepByStepToTheNearestSlot) {
     const float pxPerUnit = rectOf("Canvas/GearLever/Knob").height / knob->sizeDelta.y;
     struct Drag {
         const char* what;
-        int toSlot;       // slot the finger ends nearest to
-        float past;       // canvas units beyond that slot's place (less than half the spacing of 32)
-        int gear;         // gear after the drop
-        bool braked;      // a downshift on the way
+        int toSlot;   // slot the finger ends nearest to
+        float past;   // canvas units beyond that slot's place (less than half the spacing of 32)
+        int gear;     // gear after the drop
+        bool braked;  // a downshift on the way
     } drags[] = {
         {"N to third", 4, 12, 3, false},
         {"a nudge falls back", 4, -12, 3, false},
@@ -323,7 +333,8 @@ TEST_F(GearBoxFixture, ADroppedKnobShiftsStepByStepToTheNearestSlot) {
         const Vec2 start = centreOf("Canvas/GearLever/Knob");
         touch("down", 3, start);
         // A few movement events, as a finger gives.
-        for (int i = 1; i <= 4; ++i) touch("move", 3, {start.x, start.y + (to - from) * pxPerUnit * i / 4});
+        for (int i = 1; i <= 4; ++i)
+            touch("move", 3, {start.x, start.y + (to - from) * pxPerUnit * i / 4});
         const float held = knob->anchoredPosition().y;
         touch("up", 3, {start.x, start.y + (to - from) * pxPerUnit});
         EXPECT_EQ(GearBox::manuelGear, d.gear);
@@ -368,7 +379,8 @@ TEST_F(GearBoxFixture, OnlyASavedOneHidesTheHint) {
         bool saved;
         int value;
         bool shown;
-    } rows[] = {{false, 0, true}, {true, 0, true}, {true, 1, false}, {true, 2, true}, {true, -1, true}};
+    } rows[] = {
+        {false, 0, true}, {true, 0, true}, {true, 1, false}, {true, 2, true}, {true, -1, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.value);
         installSavedStore(makeMemoryStore());

@@ -284,8 +284,8 @@ TEST_F(VehicleAudioModel, ManualRevsAreTheWheelsTimesTheGearboxRatio) {
         float ratio;
         float spin;  // rad/s of the driven wheels
     } rows[] = {
-        {1, 12.21f, 20},    // first: well inside the range
-        {3, 5.18f, 20},     // a taller gear revs lower at the same speed
+        {1, 12.21f, 20},  // first: well inside the range
+        {3, 5.18f, 20},   // a taller gear revs lower at the same speed
         {5, 3.03f, 20},
         {-1, 11.84f, -20},  // reverse: the wheels turn backwards, the revs stay positive
         {1, 12.21f, 80},    // far past the limiter: held at max revs
@@ -319,7 +319,8 @@ TEST_F(VehicleAudioModel, ManualNeutralRevsUnderThrottleWithTheCarStill) {
     Car revving;
     revving.throttle = 1;
     run(audio, revving, 300);
-    EXPECT_GT(audio.engineRevs, idle + 0.8f * s.neutralRevs * 3.7f) << "revs rise with the wheels still";
+    EXPECT_GT(audio.engineRevs, idle + 0.8f * s.neutralRevs * 3.7f)
+        << "revs rise with the wheels still";
     EXPECT_GT(audio.engine.pitch, idlePitch + 0.1f);
     run(audio, Car{}, 600);
     EXPECT_NEAR(audio.engineRevs, s.idleRevs, 20) << "and fall back when let go";
@@ -332,8 +333,9 @@ TEST_F(VehicleAudioModel, ManualShiftsUseTheGearUpAndDownRates) {
     struct Row {
         int gear;
         float rate;
-    } rows[] = {{1, s.gearDownRevRate}, {2, s.gearUpRevRate}, {3, s.gearUpRevRate}, {2, s.gearDownRevRate},
-                {0, s.gearDownRevRate}, {-1, s.gearDownRevRate}, {0, s.gearUpRevRate}};
+    } rows[] = {{1, s.gearDownRevRate}, {2, s.gearUpRevRate},   {3, s.gearUpRevRate},
+                {2, s.gearDownRevRate}, {0, s.gearDownRevRate}, {-1, s.gearDownRevRate},
+                {0, s.gearUpRevRate}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.gear);
         audio.gear = r.gear;

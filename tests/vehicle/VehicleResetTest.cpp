@@ -42,8 +42,8 @@ protected:
 TEST_F(VehicleResetFixture, ResetCarKeepsOnlyTheHeading) {
     ASSERT_TRUE(vc && rb);
     struct Row {
-        Vec3 euler;    // the car's pose before the reset: pitch, yaw, roll
-        float heading; // yaw after it
+        Vec3 euler;     // the car's pose before the reset: pitch, yaw, roll
+        float heading;  // yaw after it
     } rows[] = {
         {{0, 0, 0}, 0},
         {{0, 90, 0}, 90},

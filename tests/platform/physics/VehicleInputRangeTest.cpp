@@ -20,10 +20,11 @@ TEST(VehicleInputRange, EachInputIsClampedAtEveryStep) {
         float written;
         float read;  // after one step
     } rows[] = {
+        // clang-format off
         {Steer, 1.4f, 1},      // tilt's overshoot to the right
-        {Steer, -1.4f, -1},
+        {Steer, -1.4f, -1},    // and to the left
         {Steer, 0.3f, 0.3f},   // in range: untouched
-        {Steer, kNaN, 0},
+        {Steer, kNaN, 0},      // a broken sensor: released
         {Throttle, 2, 1},
         {Throttle, -3, -1},
         {Throttle, -0.5f, -0.5f},
@@ -33,12 +34,14 @@ TEST(VehicleInputRange, EachInputIsClampedAtEveryStep) {
         {Handbrake, 7, 1},
         {Handbrake, -1, 0},
         {Handbrake, 1, 1},
+        // clang-format on
     };
     VehicleRig rig;
     rig.seconds(0.5f);
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "input " << r.input << " written " << r.written);
-        float* field[] = {&rig.vc->steerInput, &rig.vc->throttleInput, &rig.vc->brakeInput, &rig.vc->handbrakeInput};
+        float* field[] = {&rig.vc->steerInput, &rig.vc->throttleInput, &rig.vc->brakeInput,
+                          &rig.vc->handbrakeInput};
         rig.inputs(0, 0, 0, 0);
         *field[r.input] = r.written;
         rig.run(1);
