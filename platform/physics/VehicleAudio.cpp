@@ -50,6 +50,10 @@ void VehicleAudio::step(const VehicleAudioInput& in) {
 }
 
 void VehicleAudio::stepEngine(const VehicleAudioInput& in) {
+    if (isManuel) {
+        stepManualEngine(in);
+        return;
+    }
     if (in.drivenWheels <= 0) {
         engineRunning = false;
         engine.volume = 0;
@@ -69,6 +73,26 @@ void VehicleAudio::stepEngine(const VehicleAudioInput& in) {
         --gear;
 
     float target = gearRevs(wheelRevs, gear) + settings.idleRevs;
+    target = math::clamp(target, 10.0f, std::max(10.0f, settings.maxRevs));
+    blendRevs(target, in);
+}
+
+void VehicleAudio::stepManualEngine(const VehicleAudioInput& in) {
+    if (in.drivenWheels <= 0) {
+        engineRunning = false;
+        engine.volume = 0;
+        return;
+    }
+    engineRunning = true;
+    if (gear != 0) {
+        const float wheelTarget = in.drivenWheelSpin * kRadPerSecToRpm;
+        wheelRevs = moveTowards(wheelRevs, wheelTarget, settings.wheelRevsRateLimit * in.dt);
+    } else {
+        // Declutched: the engine spins free, revving up under throttle and dropping back without.
+        const float free = in.throttle > 0 ? settings.neutralRevs : 0.0f;
+        wheelRevs = math::lerp(wheelRevs, free, math::clamp01(in.dt));
+    }
+    float target = std::fabs(wheelRevs * settings.wheelsToEngineRatio) + settings.idleRevs;
     target = math::clamp(target, 10.0f, std::max(10.0f, settings.maxRevs));
     blendRevs(target, in);
 }
@@ -189,6 +213,7 @@ void VehicleAudioSettings::reflect(RecordBuilder<VehicleAudioSettings>& r) {
     r.field("volumeRateUp", &VehicleAudioSettings::volumeRateUp);
     r.field("volumeRateDown", &VehicleAudioSettings::volumeRateDown);
     r.field("wheelRevsRateLimit", &VehicleAudioSettings::wheelRevsRateLimit);
+    r.field("neutralRevs", &VehicleAudioSettings::neutralRevs);
     r.field("skidMinSlip", &VehicleAudioSettings::skidMinSlip);
     r.field("skidMaxSlip", &VehicleAudioSettings::skidMaxSlip);
     r.field("skidRatioRate", &VehicleAudioSettings::skidRatioRate);
@@ -223,6 +248,7 @@ KD_COMPONENT(VehicleAudio) {
     t.field("lastGear", &VehicleAudio::lastGear);
     t.field("skidRatio", &VehicleAudio::skidRatio);
     t.field("engineRunning", &VehicleAudio::engineRunning);
+    t.field("isManuel", &VehicleAudio::isManuel);
 }
 
 }  // namespace kd

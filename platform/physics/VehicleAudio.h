@@ -14,6 +14,12 @@
 //   pitch        =  idle pitch .. max pitch by where engine + throttle revs sit in idle .. max revs
 //   volume       -> idle volume .. max volume by the same ratio, plus |throttle| x boost,
 //                   approached at volumeRateUp / volumeRateDown per second
+//
+// The manual model (`isManuel`) replaces the first three lines: a manual gearbox writes `gear`
+// (-1 reverse, 0 neutral, 1 .. 5) and settings.wheelsToEngineRatio (its gear x final drive), and
+//   wheel revs   <- in gear: the driven wheels' rpm, rate-limited as above; in neutral: blended
+//                   towards neutralRevs while the throttle is pressed, towards 0 otherwise
+//   target revs  =  |wheel revs x wheelsToEngineRatio| + idle revs, 10 .. max revs
 
 #include <span>
 
@@ -47,6 +53,7 @@ struct VehicleAudioSettings {
     float volumeRateUp = 2;           ///< volume units per s while the engine gets louder
     float volumeRateDown = 1;         ///< volume units per s while it gets quieter
     float wheelRevsRateLimit = 8000;  ///< rpm per s the wheel revs may change (spikes filtered)
+    float neutralRevs = 500;          ///< wheel-side rpm the manual model revs to in neutral
 
     // ---- tyres ----
     float skidMinSlip = 2;            ///< m/s of combined slip where a wheel starts to squeal
@@ -112,11 +119,13 @@ public:
     float engineRevs = 0;     ///< rpm
     float throttleRevs = 0;   ///< rpm added by the throttle
     float revDampingRate = 0; ///< 1/s, how fast engine revs follow their target
-    int gear = 1;             ///< gear of the simulation, 1 .. settings.gears
+    int gear = 1;             ///< gear of the simulation, 1 .. settings.gears; in the manual
+                              ///< model the gearbox's: -1 reverse, 0 neutral, 1 ..
     int lastGear = 1;         ///< the gear of the previous frame
     float lastThrottle = 0;   ///< the throttle input of the previous frame
     float skidRatio = 0;      ///< smoothed sum of the wheels' skid, 0 .. wheel count
     bool engineRunning = false;  ///< false while the car has no driven wheel
+    bool isManuel = false;       ///< the manual model: `gear` and the ratio are set from outside
 
     SoundLevel engine, skid, wind;  ///< this frame's result of the model
 
@@ -127,8 +136,10 @@ public:
     /// Runs the sound model for one frame without touching the scene: the engine, the tyres
     /// and the wind, then remembers the gear and the throttle.
     void step(const VehicleAudioInput& in);
-    /// The engine part of `step`: the automatic model.
+    /// The engine part of `step`: the manual model when `isManuel`, else the automatic one.
     void stepEngine(const VehicleAudioInput& in);
+    /// The manual model: revs from the gear and the ratio a gearbox set.
+    void stepManualEngine(const VehicleAudioInput& in);
     /// The shared last part of both engine models: gear-change damping, rev blending, and the
     /// engine's pitch and volume. `targetRevs` is already in 10 .. max revs.
     void blendRevs(float targetRevs, const VehicleAudioInput& in);

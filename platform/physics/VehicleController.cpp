@@ -256,6 +256,17 @@ void VehicleController::Impl::ensureRows(WheelState& w, btRigidBody& chassis, bt
 // ---- pre-step -------------------------------------------------------------------------------------
 
 void VehicleController::Impl::preStep(float dt) {
+    // Inputs come from controls that may overshoot (tilt steers up to 1.4) or from data: every
+    // step sees them in range, also a step that does no driving, so read-outs never show more.
+    // A NaN (a broken sensor) reads as released rather than poisoning the body.
+    auto inRange = [](float x, float lo, float hi) {
+        return std::isnan(x) ? 0.0f : std::clamp(x, lo, hi);
+    };
+    VehicleController& v = self;
+    v.steerInput = inRange(v.steerInput, -1.0f, 1.0f);
+    v.throttleInput = inRange(v.throttleInput, -1.0f, 1.0f);
+    v.brakeInput = inRange(v.brakeInput, 0.0f, 1.0f);
+    v.handbrakeInput = inRange(v.handbrakeInput, 0.0f, 1.0f);
     Rigidbody* rb = body.get();
     btRigidBody* chassis = rb ? bulletBody(*rb) : nullptr;
     if (!chassis || rb->isKinematic || dt <= 0 || wheels.empty()) return;
@@ -264,11 +275,6 @@ void VehicleController::Impl::preStep(float dt) {
         rowsBody = chassis;
         hardPointsReady = false;
     }
-    VehicleController& v = self;
-    v.steerInput = std::clamp(v.steerInput, -1.0f, 1.0f);
-    v.throttleInput = std::clamp(v.throttleInput, -1.0f, 1.0f);
-    v.brakeInput = std::clamp(v.brakeInput, 0.0f, 1.0f);
-    v.handbrakeInput = std::clamp(v.handbrakeInput, 0.0f, 1.0f);
     if (v.steerInput != 0 || v.throttleInput != 0 || v.brakeInput != 0 || v.handbrakeInput != 0)
         chassis->activate();
 

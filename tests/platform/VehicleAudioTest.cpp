@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -270,6 +271,88 @@ TEST_F(VehicleAudioModel, WindAndImpactScaleWithSpeed) {
         EXPECT_NEAR(l.volume, h.volume, 1e-4) << h.speed;
         EXPECT_NEAR(l.pitch, h.pitch, 1e-4) << h.speed;
     }
+}
+
+// ---- the manual model: a gearbox sets the gear and the ratio ----
+
+TEST_F(VehicleAudioModel, ManualRevsAreTheWheelsTimesTheGearboxRatio) {
+    // 20 rad/s is about 191 wheel rpm. Rows: the gear and ratio a gearbox set, then the revs the
+    // engine settles on (idle added, clamped to 10 .. max revs).
+    const float wheelRpm = 20 * 60 / (2 * kPi);
+    struct Row {
+        int gear;
+        float ratio;
+        float spin;  // rad/s of the driven wheels
+    } rows[] = {
+        {1, 12.21f, 20},  // first: well inside the range
+        {3, 5.18f, 20},   // a taller gear revs lower at the same speed
+        {5, 3.03f, 20},
+        {-1, 11.84f, -20},  // reverse: the wheels turn backwards, the revs stay positive
+        {1, 12.21f, 80},    // far past the limiter: held at max revs
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.gear);
+        VehicleAudio a;
+        a.onCreate();
+        a.isManuel = true;
+        a.gear = r.gear;
+        a.settings.wheelsToEngineRatio = r.ratio;
+        Car c;
+        c.spin = r.spin;
+        run(a, c, 900);
+        const float rpm = r.spin / 20 * wheelRpm;
+        const float want = std::min(std::fabs(rpm * r.ratio) + s.idleRevs, s.maxRevs);
+        EXPECT_NEAR(a.engineRevs, want, 3);
+        EXPECT_EQ(a.gear, r.gear) << "the manual model never picks a gear itself";
+        EXPECT_TRUE(a.engineRunning);
+    }
+}
+
+TEST_F(VehicleAudioModel, ManualNeutralRevsUnderThrottleWithTheCarStill) {
+    audio.isManuel = true;
+    audio.gear = 0;
+    audio.settings.wheelsToEngineRatio = 3.7f;
+    run(audio, Car{}, 300);
+    const float idle = audio.engineRevs;
+    const float idlePitch = audio.engine.pitch;
+    EXPECT_NEAR(idle, s.idleRevs, 2);
+    Car revving;
+    revving.throttle = 1;
+    run(audio, revving, 300);
+    EXPECT_GT(audio.engineRevs, idle + 0.8f * s.neutralRevs * 3.7f)
+        << "revs rise with the wheels still";
+    EXPECT_GT(audio.engine.pitch, idlePitch + 0.1f);
+    run(audio, Car{}, 600);
+    EXPECT_NEAR(audio.engineRevs, s.idleRevs, 20) << "and fall back when let go";
+}
+
+TEST_F(VehicleAudioModel, ManualShiftsUseTheGearUpAndDownRates) {
+    audio.isManuel = true;
+    Car c;
+    c.spin = 30;
+    struct Row {
+        int gear;
+        float rate;
+    } rows[] = {{1, s.gearDownRevRate}, {2, s.gearUpRevRate},   {3, s.gearUpRevRate},
+                {2, s.gearDownRevRate}, {0, s.gearDownRevRate}, {-1, s.gearDownRevRate},
+                {0, s.gearUpRevRate}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.gear);
+        audio.gear = r.gear;
+        audio.step(inputOf(c));
+        EXPECT_FLOAT_EQ(audio.revDampingRate, r.rate);
+        EXPECT_EQ(audio.lastGear, r.gear);
+    }
+}
+
+TEST_F(VehicleAudioModel, ManualWithNoDrivenWheelIsSilent) {
+    audio.isManuel = true;
+    audio.gear = 2;
+    Car c;
+    c.driven = 0;
+    run(audio, c, 10);
+    EXPECT_FALSE(audio.engineRunning);
+    EXPECT_EQ(audio.engine.volume, 0);
 }
 
 }  // namespace
