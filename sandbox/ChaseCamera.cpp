@@ -72,11 +72,14 @@ void ChaseCamera::place(bool snap) {
     if (probeRadius > 0)
         free = kd::Physics::sphereCast(look, dir, probeRadius, full, kBlockers, target.get());
     free = std::clamp(free, 0.0f, full);
-    // In at once (never a frame inside the wall), out again gently.
-    if (snap || reach_ < 0 || free < reach_)
-        reach_ = free;
+    // In at once (never a frame inside the wall), out again gently. What eases is how far in the
+    // view is pulled, so a clear view follows the car's own moves exactly.
+    const float need = full - free;
+    if (snap || need > pullIn_)
+        pullIn_ = need;
     else
-        reach_ += (free - reach_) * damping(distanceDamping, kd::Time::deltaTime());
+        pullIn_ += (need - pullIn_) * damping(distanceDamping, kd::Time::deltaTime());
+    reach_ = full - pullIn_;
     transform().setPosition(look + dir * reach_);
     transform().lookAt(look);
 }

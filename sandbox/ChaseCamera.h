@@ -43,5 +43,6 @@ private:
 
     float heading_ = 0;
     float y_ = 0;
-    float reach_ = -1;  // m from the look point; below 0 before the first placement
+    float reach_ = 0;   // m from the look point to the eye
+    float pullIn_ = 0;  // m nearer than wanted, for what is in the way
 };
