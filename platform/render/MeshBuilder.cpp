@@ -618,7 +618,7 @@ MeshRef MeshBuilder::plane(Vec2 size, Vec2 tiling) {
 }
 
 MeshRef MeshBuilder::arc(float innerRadius, float outerRadius, float degrees, int segments,
-                         int dashes) {
+                         int dashes, Vec2 tiling) {
     if (!std::isfinite(innerRadius) || innerRadius < 0)
         return refuse("arc", "innerRadius must be 0 or more (got " + num(innerRadius) + ")");
     if (!std::isfinite(outerRadius) || outerRadius <= innerRadius)
@@ -633,6 +633,8 @@ MeshRef MeshBuilder::arc(float innerRadius, float outerRadius, float degrees, in
     if (dashes < 0 || dashes > kMaxSegments)
         return refuse("arc", "needs 0 to " + std::to_string(kMaxSegments) + " dashes (got " +
                                  std::to_string(dashes) + ")");
+    if (!std::isfinite(tiling.x) || !std::isfinite(tiling.y))
+        return refuse("arc", "tiling must be a number");
     MeshRef out = empty("arc");
     Writer w{*out};
     const Vec3 up = Vec3::up();
@@ -648,9 +650,9 @@ MeshRef MeshBuilder::arc(float innerRadius, float outerRadius, float degrees, in
         for (int s = 0; s <= stepsPerPiece; ++s) {
             const float t = a + (b - a) * s / stepsPerPiece;
             const Vec3 dir{std::sin(t), 0, std::cos(t)};
-            const float v = std::fabs(t) * middle / width;
+            const float v = std::fabs(t) * middle / width * tiling.y;
             const std::uint32_t in = w.vertex(dir * innerRadius, up, {0, v});
-            const std::uint32_t outer = w.vertex(dir * outerRadius, up, {1, v});
+            const std::uint32_t outer = w.vertex(dir * outerRadius, up, {tiling.x, v});
             if (s > 0) w.quad(prevIn, prevOut, outer, in, up);
             prevIn = in, prevOut = outer;
         }

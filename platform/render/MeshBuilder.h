@@ -71,10 +71,11 @@ public:
     /// +Z side of the origin round by `degrees` (positive turns towards +X, as a heading does;
     /// at most a full turn either way) in `segments` steps (1 or more). With `dashes` above 0 the
     /// sweep is cut into twice that many equal pieces and every other one is kept, the first
-    /// included: a dashed line or a striped kerb. UVs: u runs 0..1 from the inner edge to the
-    /// outer, v along the middle line in multiples of the strip's width (square texels).
+    /// included: a dashed line. UVs: u runs 0..tiling.x from the inner edge to the outer, v
+    /// along the middle line, tiling.y per strip's width (so 1 keeps texels square, and a texture
+    /// painted for a plane of the same width and tiling continues round the bend).
     static MeshRef arc(float innerRadius, float outerRadius, float degrees, int segments = 32,
-                       int dashes = 0);
+                       int dashes = 0, Vec2 tiling = {1, 1});
 
     /// A copy of `mesh` scaled, then rotated, then moved (a mirroring scale keeps the winding
     /// outward). Null gives an empty mesh.

@@ -68,7 +68,7 @@ std::string MeshFilter::describe() const {
         put(k, size), put(k, tiling);
     else if (shape == "arc")
         put(k, radius), put(k, width), put(k, angle), put(k, static_cast<float>(segments)),
-            put(k, static_cast<float>(dashes));
+            put(k, static_cast<float>(dashes)), put(k, tiling);
     else if (shape == "extrude" || shape == "lathe") {
         k += " " + axis;
         if (shape == "extrude")
@@ -109,7 +109,8 @@ MeshRef MeshFilter::build() const {
     else if (shape == "plane")
         m = MeshBuilder::plane({size.x, size.z}, {tiling.x, tiling.y});
     else if (shape == "arc")
-        m = MeshBuilder::arc(radius - width * 0.5f, radius + width * 0.5f, angle, segments, dashes);
+        m = MeshBuilder::arc(radius - width * 0.5f, radius + width * 0.5f, angle, segments, dashes,
+                             {tiling.x, tiling.y});
     else {
         m = MeshLibrary::get(shape);
         if (!m) {

@@ -242,6 +242,9 @@ const std::vector<ShapeCase>& shapeCases() {
         // Half a disc turning the other way: the triangles at the centre are slivers and dropped.
         {"arc from the centre, turning left", [] { return MeshBuilder::arc(0, 2, -180, 12); }, 12,
          false, {-2, 0, -2}, {0, 0, 2}, 0, 0, {1, static_cast<float>(kPiD * 1 / 2)}},
+        // Tiled: u runs to 2 across, v a quarter as fast along.
+        {"tiled arc", [] { return MeshBuilder::arc(4, 6, 90, 8, 0, {2, 0.25f}); }, 16, false,
+         {0, 0, 0}, {6, 0, 6}, 0, 0, {2, static_cast<float>(kPiD / 2 * 5 / 2 / 4)}},
         // Four dashes of four steps each over a quarter turn; the last eighth is a gap.
         {"dashed arc", [] { return MeshBuilder::arc(9.5f, 10.5f, 90, 32, 4); }, 32, false,
          {0, 0, static_cast<float>(9.5 * std::cos(78.75 * kPiD / 180))},
@@ -473,6 +476,7 @@ TEST(MeshBuilder, BadParametersGiveAnEmptyMeshAndAWarning) {
         {"arc of no segments", [] { return MeshBuilder::arc(4, 5, 90, 0); }},
         {"arc of negative dashes", [] { return MeshBuilder::arc(4, 5, 90, 8, -1); }},
         {"arc of a non-finite radius", [] { return MeshBuilder::arc(4, INFINITY, 90); }},
+        {"arc of a non-finite tiling", [] { return MeshBuilder::arc(4, 5, 90, 8, 0, {1, NAN}); }},
         {"plane of zero size",
          [] {
              return MeshBuilder::plane({0, 1});
@@ -505,17 +509,20 @@ TEST(MeshBuilder, ArcsLieOnTheirRingAndLeaveTheGapsOpen) {
         const char* what;
         float inner, outer, degrees;
         int segments, dashes;
+        Vec2 tiling{1, 1};
     } rows[] = {
         {"a road bend", 15, 25, 90, 32, 0},
         {"a hairpin turning left", 3, 13, -180, 48, 0},
         {"a full ring", 1, 2, 360, 64, 0},
-        {"a kerb in stripes", 25, 25.8f, 90, 48, 12},
+        {"a dashed line", 25, 25.2f, 90, 48, 12},
         {"one dash", 10, 10.2f, 30, 4, 1},
         {"more dashes than steps: one step each", 10, 11, 60, 2, 5},
+        {"a kerb tiled a quarter as fast along", 24.55f, 25.45f, 90, 32, 0, {1, 0.25f}},
+        {"a road texture twice across", 25, 35, -90, 32, 0, {2, 1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        MeshRef m = MeshBuilder::arc(r.inner, r.outer, r.degrees, r.segments, r.dashes);
+        MeshRef m = MeshBuilder::arc(r.inner, r.outer, r.degrees, r.segments, r.dashes, r.tiling);
         ASSERT_FALSE(m->empty());
         const double sweep = std::fabs(r.degrees) * kPiD / 180;
         const int pieces = r.dashes > 0 ? 2 * r.dashes : 1;
@@ -540,6 +547,12 @@ TEST(MeshBuilder, ArcsLieOnTheirRingAndLeaveTheGapsOpen) {
             EXPECT_GT(n.y, 0) << "triangle " << t << " faces down";
             area += n.length() / 2;
         }
+        // UVs reach the tiling across and the far end of the last kept piece along.
+        float uMax = 0, vMax = 0;
+        for (const Vertex& v : m->vertices) uMax = std::max(uMax, v.uv.x), vMax = std::max(vMax, v.uv.y);
+        const double lastEnd = sweep * (r.dashes > 0 ? double(pieces - 1) / pieces : 1.0);
+        EXPECT_NEAR(uMax, r.tiling.x, 1e-5f);
+        EXPECT_NEAR(vMax, lastEnd * (r.inner + r.outer) / 2 / (r.outer - r.inner) * r.tiling.y, 1e-3);
         const int steps = r.dashes > 0 ? std::max(1, r.segments / pieces) * r.dashes : r.segments;
         const double keptSweep = sweep * (r.dashes > 0 ? 0.5 : 1);
         // A polygon of `steps` chords over the kept sweep: sin(x)/x of each step's angle.
