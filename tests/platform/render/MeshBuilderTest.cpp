@@ -622,6 +622,49 @@ TEST(MeshFilter, BuildsTheDescribedMeshAndSharesIt) {
     EXPECT_EQ(a.mesh(), changed);
 }
 
+// An arc is described by its middle line's radius and its width; each field it reads changes the
+// mesh (and the shared key), the ones it ignores do not.
+TEST(MeshFilter, ArcsAreDescribedByTheirMiddleLine) {
+    auto bend = [](MeshFilter& g) {
+        g.shape = "arc";
+        g.radius = 30;
+        g.width = 10;
+        g.angle = 90;
+        g.segments = 16;
+    };
+    MeshFilter f;
+    bend(f);
+    MeshRef m = f.mesh();
+    ASSERT_FALSE(m->empty());
+    Vec3 lo, hi;
+    m->bounds(lo, hi);
+    EXPECT_NEAR(hi.x, 35, 1e-4f);
+    EXPECT_NEAR(hi.z, 35, 1e-4f);
+    EXPECT_NEAR(lo.x, 0, 1e-4f);
+    EXPECT_EQ(m->triangleCount(), 32u);
+    struct Row {
+        const char* field;
+        std::function<void(MeshFilter&)> change;
+        bool rebuilds;
+    } rows[] = {
+        {"radius", [](MeshFilter& g) { g.radius = 20; }, true},
+        {"width", [](MeshFilter& g) { g.width = 8; }, true},
+        {"angle", [](MeshFilter& g) { g.angle = -90; }, true},
+        {"segments", [](MeshFilter& g) { g.segments = 32; }, true},
+        {"dashes", [](MeshFilter& g) { g.dashes = 4; }, true},
+        {"tiling", [](MeshFilter& g) { g.tiling = {1, 0.25f, 0}; }, true},
+        {"size (boxes and planes only)", [](MeshFilter& g) { g.size = {3, 3, 3}; }, false},
+        {"height (cylinders only)", [](MeshFilter& g) { g.height = 7; }, false},
+    };
+    for (const Row& r : rows) {
+        MeshFilter g;
+        bend(g);
+        r.change(g);
+        EXPECT_EQ(g.describe() != f.describe(), r.rebuilds) << r.field;
+        EXPECT_EQ(g.mesh() != m, r.rebuilds) << r.field;
+    }
+}
+
 TEST(MeshFilter, BadDescriptionsGiveEmptyMeshesAndWarn) {
     Log::setEcho(false);
     const std::vector<std::function<void(MeshFilter&)>> cases = {
