@@ -14,13 +14,15 @@ namespace {
 
 // Grain of asphalt: a hashed value per texel and per coarser block, 0..1.
 float hash(int x, int y) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
 }
 
 float grain(float u, float v, int size) {
-    const int x = static_cast<int>(u * static_cast<float>(size)), y = static_cast<int>(v * static_cast<float>(size));
+    const int x = static_cast<int>(u * static_cast<float>(size)),
+              y = static_cast<int>(v * static_cast<float>(size));
     return 0.6f * hash(x, y) + 0.4f * hash(x / 4 + 1000, y / 4 + 1000);
 }
 
@@ -102,9 +104,9 @@ TextureRef paint(const TrackTexture& row) {
 
 const std::vector<TrackTexture>& trackTextures() {
     static const std::vector<TrackTexture> rows = {
-        {"road_lanes", 256, 256, lanes},   {"road_kerb", 8, 64, kerb},
+        {"road_lanes", 256, 256, lanes},    {"road_kerb", 8, 64, kerb},
         {"road_lot", 128, 128, lotAsphalt}, {"road_bay", 128, 128, bay},
-        {"prop_barrier", 8, 64, barrier},  {"prop_cone", 8, 128, cone},
+        {"prop_barrier", 8, 64, barrier},   {"prop_cone", 8, 128, cone},
     };
     return rows;
 }

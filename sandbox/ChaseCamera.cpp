@@ -12,9 +12,9 @@
 namespace {
 
 // What stands between the car and its view: everything but cars and the layer that casts skip.
-constexpr uint32_t kBlockers = kd::LayerMask::kAll & ~kd::LayerMask::bit(kd::PhysicsLayer::IgnoreCasts) &
-                               ~kd::LayerMask::bit(kd::PhysicsLayer::Vehicle) &
-                               ~kd::LayerMask::bit(kd::PhysicsLayer::Traffic);
+constexpr uint32_t kBlockers =
+    kd::LayerMask::kAll & ~kd::LayerMask::bit(kd::PhysicsLayer::IgnoreCasts) &
+    ~kd::LayerMask::bit(kd::PhysicsLayer::Vehicle) & ~kd::LayerMask::bit(kd::PhysicsLayer::Traffic);
 
 }  // namespace
 

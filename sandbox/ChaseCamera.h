@@ -15,13 +15,13 @@
 class ChaseCamera : public kd::Component {
 public:
     kd::Ref<kd::GameObject> target;  ///< set in the scene; without one the camera stays put
-    float distance = 6.5f;        ///< m behind the target
-    float height = 2.4f;          ///< m above the target
-    float lookHeight = 0.8f;      ///< m above the target's origin where the camera looks
-    float headingDamping = 3.0f;  ///< 1/s: how fast the view swings behind the target
-    float heightDamping = 2.0f;   ///< 1/s
-    float distanceDamping = 2.0f; ///< 1/s: how fast the view backs out again after a pull-in
-    float probeRadius = 0.3f;     ///< m: the sphere swept to keep the near plane off walls
+    float distance = 6.5f;           ///< m behind the target
+    float height = 2.4f;             ///< m above the target
+    float lookHeight = 0.8f;         ///< m above the target's origin where the camera looks
+    float headingDamping = 3.0f;     ///< 1/s: how fast the view swings behind the target
+    float heightDamping = 2.0f;      ///< 1/s
+    float distanceDamping = 2.0f;    ///< 1/s: how fast the view backs out again after a pull-in
+    float probeRadius = 0.3f;        ///< m: the sphere swept to keep the near plane off walls
 
     void start() override;
     void lateUpdate() override;

@@ -16,15 +16,22 @@ enum class Paint { White, Yellow, Red, Orange, Asphalt, Lot };
 
 bool looksLike(Vec3 c, Paint p) {
     auto near = [&](Vec3 want) {
-        return std::fabs(c.x - want.x) < 0.1f && std::fabs(c.y - want.y) < 0.1f && std::fabs(c.z - want.z) < 0.1f;
+        return std::fabs(c.x - want.x) < 0.1f && std::fabs(c.y - want.y) < 0.1f &&
+               std::fabs(c.z - want.z) < 0.1f;
     };
     switch (p) {
-        case Paint::White: return near({0.96f, 0.96f, 0.94f});
-        case Paint::Yellow: return near({1.0f, 0.78f, 0.08f});
-        case Paint::Red: return near({0.9f, 0.12f, 0.1f});
-        case Paint::Orange: return near({1.0f, 0.42f, 0.02f});
-        case Paint::Asphalt: return c.x < 0.35f && std::fabs(c.x - c.y) < 0.02f && c.z >= c.x;  // dark grey
-        case Paint::Lot: return c.z > c.x + 0.1f && c.z < 0.5f;                                  // dark blue-grey
+        case Paint::White:
+            return near({0.96f, 0.96f, 0.94f});
+        case Paint::Yellow:
+            return near({1.0f, 0.78f, 0.08f});
+        case Paint::Red:
+            return near({0.9f, 0.12f, 0.1f});
+        case Paint::Orange:
+            return near({1.0f, 0.42f, 0.02f});
+        case Paint::Asphalt:
+            return c.x < 0.35f && std::fabs(c.x - c.y) < 0.02f && c.z >= c.x;  // dark grey
+        case Paint::Lot:
+            return c.z > c.x + 0.1f && c.z < 0.5f;  // dark blue-grey
     }
     return false;
 }
@@ -51,7 +58,8 @@ TEST(TrackTextures, LinesSitWhereADriverExpectsThem) {
         {"road_kerb", 0.5f, 0.25f, Paint::Red, "the red half of a kerb"},
         {"road_kerb", 0.5f, 0.75f, Paint::White, "the white half"},
         {"road_bay", 0.01f, 0.5f, Paint::White, "half a side line, left"},
-        {"road_bay", 0.99f, 0.5f, Paint::White, "half a side line, right: a row tiles into whole lines"},
+        {"road_bay", 0.99f, 0.5f, Paint::White,
+         "half a side line, right: a row tiles into whole lines"},
         {"road_bay", 0.5f, 0.01f, Paint::White, "the back line"},
         {"road_bay", 0.5f, 0.99f, Paint::Lot, "the open mouth"},
         {"road_bay", 0.5f, 0.5f, Paint::Lot, "inside the bay"},
@@ -65,7 +73,8 @@ TEST(TrackTextures, LinesSitWhereADriverExpectsThem) {
         const TrackTexture* t = find(r.texture);
         ASSERT_NE(t, nullptr) << r.texture;
         const Vec3 c = t->texel(r.u, r.v);
-        EXPECT_TRUE(looksLike(c, r.paint)) << r.texture << ": " << r.what << ": " << c.x << " " << c.y << " " << c.z;
+        EXPECT_TRUE(looksLike(c, r.paint))
+            << r.texture << ": " << r.what << ": " << c.x << " " << c.y << " " << c.z;
     }
 }
 
