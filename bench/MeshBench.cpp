@@ -5,6 +5,7 @@
 //   MeshBuildWholeCar       every registered car part, once each
 //   MeshRoundedBox/SEG      a 1 x 0.5 x 2 rounded box of SEG steps per quarter round
 //   MeshExtrudeComb/N       extrusion of a concave profile of N points (ear clipping is O(N^2))
+//   MeshArc/N               a 10 m wide quarter-turn road bend of N steps
 //   MeshFilterLookup        MeshFilter::mesh() on an unchanged filter (per object, per frame)
 //   MeshFilterShared/N      N filters of one description resolved for the first time
 
@@ -75,6 +76,13 @@ void MeshExtrudeComb(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(p.size());
 }
 BENCHMARK(MeshExtrudeComb)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// A road bend's surface: a quarter turn in `range(0)` steps (the test track's bends use 20 to 50).
+void MeshArc(benchmark::State& state) {
+    const int steps = static_cast<int>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(MeshBuilder::arc(45, 55, 90, steps));
+}
+BENCHMARK(MeshArc)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 void MeshFilterLookup(benchmark::State& state) {
     MeshFilter f;

@@ -617,6 +617,49 @@ MeshRef MeshBuilder::plane(Vec2 size, Vec2 tiling) {
     return out;
 }
 
+MeshRef MeshBuilder::arc(float innerRadius, float outerRadius, float degrees, int segments,
+                         int dashes, Vec2 tiling) {
+    if (!std::isfinite(innerRadius) || innerRadius < 0)
+        return refuse("arc", "innerRadius must be 0 or more (got " + num(innerRadius) + ")");
+    if (!std::isfinite(outerRadius) || outerRadius <= innerRadius)
+        return refuse("arc", "outerRadius must be more than innerRadius (got " + num(innerRadius) +
+                                 " to " + num(outerRadius) + ")");
+    if (!std::isfinite(degrees) || degrees == 0 || std::fabs(degrees) > 360)
+        return refuse("arc", "the angle must be within a full turn and not 0 (got " + num(degrees) +
+                                 ")");
+    if (segments < 1 || segments > kMaxSegments)
+        return refuse("arc", "needs 1 to " + std::to_string(kMaxSegments) + " segments (got " +
+                                 std::to_string(segments) + ")");
+    if (dashes < 0 || dashes > kMaxSegments)
+        return refuse("arc", "needs 0 to " + std::to_string(kMaxSegments) + " dashes (got " +
+                                 std::to_string(dashes) + ")");
+    if (!std::isfinite(tiling.x) || !std::isfinite(tiling.y))
+        return refuse("arc", "tiling must be a number");
+    MeshRef out = empty("arc");
+    Writer w{*out};
+    const Vec3 up = Vec3::up();
+    const float sweep = degrees * kDeg2Rad;
+    const float width = outerRadius - innerRadius;
+    const float middle = (innerRadius + outerRadius) * 0.5f;
+    // Each kept piece runs from a to b (radians); a solid arc is one piece.
+    const int pieces = dashes > 0 ? 2 * dashes : 1;
+    const int stepsPerPiece = dashes > 0 ? std::max(1, segments / pieces) : segments;
+    for (int piece = 0; piece < pieces; piece += 2) {
+        const float a = sweep * piece / pieces, b = sweep * (piece + 1) / pieces;
+        std::uint32_t prevIn = 0, prevOut = 0;
+        for (int s = 0; s <= stepsPerPiece; ++s) {
+            const float t = a + (b - a) * s / stepsPerPiece;
+            const Vec3 dir{std::sin(t), 0, std::cos(t)};
+            const float v = std::fabs(t) * middle / width * tiling.y;
+            const std::uint32_t in = w.vertex(dir * innerRadius, up, {0, v});
+            const std::uint32_t outer = w.vertex(dir * outerRadius, up, {tiling.x, v});
+            if (s > 0) w.quad(prevIn, prevOut, outer, in, up);
+            prevIn = in, prevOut = outer;
+        }
+    }
+    return out;
+}
+
 MeshRef MeshBuilder::transformed(const Mesh& mesh, Vec3 position, Quat rotation, Vec3 scale) {
     if (!std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z) ||
         scale.x == 0 || scale.y == 0 || scale.z == 0)

@@ -66,6 +66,16 @@ public:
     static MeshRef sphere(float radius, int segments = 24, int rings = 12);
     /// A one-sided quad facing up at y = 0, `size` along x and z, UVs running 0..tiling.
     static MeshRef plane(Vec2 size, Vec2 tiling = {1, 1});
+    /// A flat strip bent round the origin, facing up at y = 0 (a road bend, a kerb, a painted
+    /// arc): between `innerRadius` (0 or more; 0 gives a pie slice) and `outerRadius`, from the
+    /// +Z side of the origin round by `degrees` (positive turns towards +X, as a heading does;
+    /// at most a full turn either way) in `segments` steps (1 or more). With `dashes` above 0 the
+    /// sweep is cut into twice that many equal pieces and every other one is kept, the first
+    /// included: a dashed line. UVs: u runs 0..tiling.x from the inner edge to the outer, v
+    /// along the middle line, tiling.y per strip's width (so 1 keeps texels square, and a texture
+    /// painted for a plane of the same width and tiling continues round the bend).
+    static MeshRef arc(float innerRadius, float outerRadius, float degrees, int segments = 32,
+                       int dashes = 0, Vec2 tiling = {1, 1});
 
     /// A copy of `mesh` scaled, then rotated, then moved (a mirroring scale keeps the winding
     /// outward). Null gives an empty mesh.

@@ -39,7 +39,8 @@ void put(std::string& out, Vec3 v) {
 
 bool builtIn(const std::string& shape) {
     static const std::set<std::string> shapes = {"box",     "roundedBox", "cylinder", "wedge",
-                                                 "extrude", "lathe",      "sphere",   "plane"};
+                                                 "extrude", "lathe",      "sphere",   "plane",
+                                                 "arc"};
     return shapes.count(shape) != 0;
 }
 
@@ -65,6 +66,9 @@ std::string MeshFilter::describe() const {
         put(k, radius), put(k, static_cast<float>(segments));
     else if (shape == "plane")
         put(k, size), put(k, tiling);
+    else if (shape == "arc")
+        put(k, radius), put(k, width), put(k, angle), put(k, static_cast<float>(segments)),
+            put(k, static_cast<float>(dashes)), put(k, tiling);
     else if (shape == "extrude" || shape == "lathe") {
         k += " " + axis;
         if (shape == "extrude")
@@ -104,6 +108,9 @@ MeshRef MeshFilter::build() const {
         m = MeshBuilder::sphere(radius, segments, std::max(2, segments / 2));
     else if (shape == "plane")
         m = MeshBuilder::plane({size.x, size.z}, {tiling.x, tiling.y});
+    else if (shape == "arc")
+        m = MeshBuilder::arc(radius - width * 0.5f, radius + width * 0.5f, angle, segments, dashes,
+                             {tiling.x, tiling.y});
     else {
         m = MeshLibrary::get(shape);
         if (!m) {
@@ -132,7 +139,8 @@ MeshRef MeshFilter::mesh() const {
     Fnv f;
     f.s(shape), f.v3(size), f.f(radius), f.f(height), f.f(depth), f.f(static_cast<float>(segments));
     f.s(axis), f.f(capped ? 1.0f : 0.0f), f.f(bevel), f.f(static_cast<float>(bevelSegments)),
-        f.f(smoothAngle), f.v3(tiling), f.v3(frameCenter), f.v3(frameSize);
+        f.f(smoothAngle), f.v3(tiling), f.v3(frameCenter), f.v3(frameSize), f.f(width), f.f(angle),
+        f.f(static_cast<float>(dashes));
     for (Vec3 p : profile) f.v3(p);
     if (cached_ && f.h == cachedStamp_) return cached_;
     const std::string key = describe();
@@ -166,6 +174,9 @@ KD_COMPONENT(MeshFilter) {
     t.field("bevelSegments", &MeshFilter::bevelSegments);
     t.field("smoothAngle", &MeshFilter::smoothAngle);
     t.field("tiling", &MeshFilter::tiling);
+    t.field("width", &MeshFilter::width);
+    t.field("angle", &MeshFilter::angle);
+    t.field("dashes", &MeshFilter::dashes);
     t.field("frameCenter", &MeshFilter::frameCenter);
     t.field("frameSize", &MeshFilter::frameSize);
 }

@@ -15,6 +15,8 @@
 //   "lathe"       profile (radius, height of each point), segments, smoothAngle, axis
 //   "sphere"      radius, segments (around; rings = segments / 2)
 //   "plane"       size (x and z), tiling (x and y)
+//   "arc"         radius (of the middle line), width, angle, segments, dashes, tiling (a flat
+//                 bent strip round the object's origin, from its +z side turning towards +x)
 // `frameSize`, when not zero, maps the mesh from the parent's axes into those of an object placed
 // at `frameCenter` and scaled by `frameSize` (parts authored in the car's axes shown on objects
 // that are scaled boxes).
@@ -43,7 +45,10 @@ public:
     float bevel = 0;            ///< metres (extrusions)
     int bevelSegments = 1;      ///< extrusions: 1 chamfers, more round the bevel
     float smoothAngle = 30;     ///< degrees: gentler turns are shaded smooth
-    Vec3 tiling{1, 1, 0};       ///< planes: texture repeats along x and z
+    Vec3 tiling{1, 1, 0};       ///< planes: texture repeats along x and z; arcs: across, along
+    float width = 1;            ///< metres across (arcs)
+    float angle = 90;           ///< degrees swept (arcs); negative turns towards -x
+    int dashes = 0;             ///< arcs: 0 solid, else that many dashes with gaps between
     Vec3 frameCenter{};         ///< see the header comment
     Vec3 frameSize{};           ///< zero: no frame
 

@@ -236,6 +236,20 @@ const std::vector<ShapeCase>& shapeCases() {
          0,
          0,
          {2, 1}},
+        // A quarter of a 2 m strip round a 5 m middle line: from +z round to +x.
+        {"arc", [] { return MeshBuilder::arc(4, 6, 90, 8); }, 16, false, {0, 0, 0}, {6, 0, 6}, 0,
+         0, {1, static_cast<float>(kPiD / 2 * 5 / 2)}},
+        // Half a disc turning the other way: the triangles at the centre are slivers and dropped.
+        {"arc from the centre, turning left", [] { return MeshBuilder::arc(0, 2, -180, 12); }, 12,
+         false, {-2, 0, -2}, {0, 0, 2}, 0, 0, {1, static_cast<float>(kPiD * 1 / 2)}},
+        // Tiled: u runs to 2 across, v a quarter as fast along.
+        {"tiled arc", [] { return MeshBuilder::arc(4, 6, 90, 8, 0, {2, 0.25f}); }, 16, false,
+         {0, 0, 0}, {6, 0, 6}, 0, 0, {2, static_cast<float>(kPiD / 2 * 5 / 2 / 4)}},
+        // Four dashes of four steps each over a quarter turn; the last eighth is a gap.
+        {"dashed arc", [] { return MeshBuilder::arc(9.5f, 10.5f, 90, 32, 4); }, 32, false,
+         {0, 0, static_cast<float>(9.5 * std::cos(78.75 * kPiD / 180))},
+         {static_cast<float>(10.5 * std::sin(78.75 * kPiD / 180)), 0, 10.5f}, 0, 0,
+         {1, static_cast<float>(78.75 * kPiD / 180 * 10)}},
     };
     return cases;
 }
@@ -454,6 +468,15 @@ TEST(MeshBuilder, BadParametersGiveAnEmptyMeshAndAWarning) {
          [] { return MeshBuilder::lathe({{0, 0}, {1, 0}, {0, 1}}, MeshBuilder::kMaxSegments + 1); }},
         {"sphere of too many rings", [] { return MeshBuilder::sphere(1, 8, 1 << 20); }},
         {"sphere of negative radius", [] { return MeshBuilder::sphere(-1, 8, 4); }},
+        {"arc with its outer edge inside", [] { return MeshBuilder::arc(5, 4, 90); }},
+        {"arc of no width", [] { return MeshBuilder::arc(5, 5, 90); }},
+        {"arc of negative radius", [] { return MeshBuilder::arc(-1, 4, 90); }},
+        {"arc of no angle", [] { return MeshBuilder::arc(4, 5, 0); }},
+        {"arc of more than a turn", [] { return MeshBuilder::arc(4, 5, -400); }},
+        {"arc of no segments", [] { return MeshBuilder::arc(4, 5, 90, 0); }},
+        {"arc of negative dashes", [] { return MeshBuilder::arc(4, 5, 90, 8, -1); }},
+        {"arc of a non-finite radius", [] { return MeshBuilder::arc(4, INFINITY, 90); }},
+        {"arc of a non-finite tiling", [] { return MeshBuilder::arc(4, 5, 90, 8, 0, {1, NAN}); }},
         {"plane of zero size",
          [] {
              return MeshBuilder::plane({0, 1});
@@ -477,6 +500,67 @@ TEST(MeshBuilder, BadParametersGiveAnEmptyMeshAndAWarning) {
             << Log::lines().back();
     }
     Log::setEcho(true);
+}
+
+// Every vertex of an arc sits on its inner or outer edge, at a heading inside a kept piece;
+// triangles face up; the area is the ring sector's (less the chords' cut) times the kept share.
+TEST(MeshBuilder, ArcsLieOnTheirRingAndLeaveTheGapsOpen) {
+    struct Row {
+        const char* what;
+        float inner, outer, degrees;
+        int segments, dashes;
+        Vec2 tiling{1, 1};
+    } rows[] = {
+        {"a road bend", 15, 25, 90, 32, 0},
+        {"a hairpin turning left", 3, 13, -180, 48, 0},
+        {"a full ring", 1, 2, 360, 64, 0},
+        {"a dashed line", 25, 25.2f, 90, 48, 12},
+        {"one dash", 10, 10.2f, 30, 4, 1},
+        {"more dashes than steps: one step each", 10, 11, 60, 2, 5},
+        {"a kerb tiled a quarter as fast along", 24.55f, 25.45f, 90, 32, 0, {1, 0.25f}},
+        {"a road texture twice across", 25, 35, -90, 32, 0, {2, 1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MeshRef m = MeshBuilder::arc(r.inner, r.outer, r.degrees, r.segments, r.dashes, r.tiling);
+        ASSERT_FALSE(m->empty());
+        const double sweep = std::fabs(r.degrees) * kPiD / 180;
+        const int pieces = r.dashes > 0 ? 2 * r.dashes : 1;
+        for (const Vertex& v : m->vertices) {
+            EXPECT_NEAR(v.position.y, 0, 1e-6f);
+            const double radius = std::hypot(v.position.x, v.position.z);
+            EXPECT_TRUE(std::fabs(radius - r.inner) < 1e-3 || std::fabs(radius - r.outer) < 1e-3)
+                << radius;
+            // The heading from +z, positive towards +x; mirrored for arcs turning left.
+            double heading = std::atan2(r.degrees > 0 ? v.position.x : -v.position.x, v.position.z);
+            if (heading < -1e-4) heading += 2 * kPiD;
+            const double piece = heading / sweep * pieces;
+            ASSERT_LE(piece, pieces + 1e-3);
+            const int index = std::min(static_cast<int>(std::floor(piece + 1e-4)), pieces - 1);
+            const bool onStart = std::fabs(piece - std::round(piece)) < 1e-3;
+            // In a kept (even) piece, or on the far end of one.
+            EXPECT_TRUE(index % 2 == 0 || (onStart && (index - 1) % 2 == 0)) << piece;
+        }
+        double area = 0;
+        for (std::size_t t = 0; t < m->triangleCount(); ++t) {
+            const Vec3 n = faceNormal(*m, t);
+            EXPECT_GT(n.y, 0) << "triangle " << t << " faces down";
+            area += n.length() / 2;
+        }
+        // UVs reach the tiling across and the far end of the last kept piece along.
+        float uMax = 0, vMax = 0;
+        for (const Vertex& v : m->vertices) uMax = std::max(uMax, v.uv.x), vMax = std::max(vMax, v.uv.y);
+        const double lastEnd = sweep * (r.dashes > 0 ? double(pieces - 1) / pieces : 1.0);
+        EXPECT_NEAR(uMax, r.tiling.x, 1e-5f);
+        EXPECT_NEAR(vMax, lastEnd * (r.inner + r.outer) / 2 / (r.outer - r.inner) * r.tiling.y, 1e-3);
+        const int steps = r.dashes > 0 ? std::max(1, r.segments / pieces) * r.dashes : r.segments;
+        const double keptSweep = sweep * (r.dashes > 0 ? 0.5 : 1);
+        // A polygon of `steps` chords over the kept sweep: sin(x)/x of each step's angle.
+        const double step = keptSweep / steps;
+        const double want = keptSweep / 2 * (double(r.outer) * r.outer - double(r.inner) * r.inner) *
+                            std::sin(step) / step;
+        EXPECT_NEAR(area, want, want * 1e-4);
+    }
 }
 
 TEST(MeshBuilder, TransformedAndMerged) {
@@ -536,6 +620,49 @@ TEST(MeshFilter, BuildsTheDescribedMeshAndSharesIt) {
     EXPECT_EQ(a.mesh(), own);
     a.setMesh(nullptr);
     EXPECT_EQ(a.mesh(), changed);
+}
+
+// An arc is described by its middle line's radius and its width; each field it reads changes the
+// mesh (and the shared key), the ones it ignores do not.
+TEST(MeshFilter, ArcsAreDescribedByTheirMiddleLine) {
+    auto bend = [](MeshFilter& g) {
+        g.shape = "arc";
+        g.radius = 30;
+        g.width = 10;
+        g.angle = 90;
+        g.segments = 16;
+    };
+    MeshFilter f;
+    bend(f);
+    MeshRef m = f.mesh();
+    ASSERT_FALSE(m->empty());
+    Vec3 lo, hi;
+    m->bounds(lo, hi);
+    EXPECT_NEAR(hi.x, 35, 1e-4f);
+    EXPECT_NEAR(hi.z, 35, 1e-4f);
+    EXPECT_NEAR(lo.x, 0, 1e-4f);
+    EXPECT_EQ(m->triangleCount(), 32u);
+    struct Row {
+        const char* field;
+        std::function<void(MeshFilter&)> change;
+        bool rebuilds;
+    } rows[] = {
+        {"radius", [](MeshFilter& g) { g.radius = 20; }, true},
+        {"width", [](MeshFilter& g) { g.width = 8; }, true},
+        {"angle", [](MeshFilter& g) { g.angle = -90; }, true},
+        {"segments", [](MeshFilter& g) { g.segments = 32; }, true},
+        {"dashes", [](MeshFilter& g) { g.dashes = 4; }, true},
+        {"tiling", [](MeshFilter& g) { g.tiling = {1, 0.25f, 0}; }, true},
+        {"size (boxes and planes only)", [](MeshFilter& g) { g.size = {3, 3, 3}; }, false},
+        {"height (cylinders only)", [](MeshFilter& g) { g.height = 7; }, false},
+    };
+    for (const Row& r : rows) {
+        MeshFilter g;
+        bend(g);
+        r.change(g);
+        EXPECT_EQ(g.describe() != f.describe(), r.rebuilds) << r.field;
+        EXPECT_EQ(g.mesh() != m, r.rebuilds) << r.field;
+    }
 }
 
 TEST(MeshFilter, BadDescriptionsGiveEmptyMeshesAndWarn) {
