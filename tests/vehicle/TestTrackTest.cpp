@@ -445,7 +445,7 @@ TEST_F(TestTrack, TheChaseViewStaysOutOfTheScenery) {
         // On the slope the car is pitched to its 10 % climb.
         const kd::Vec3 euler = r.heading < 0 ? kd::Vec3{-5.7106f, 0, 0} : kd::Vec3{0, r.heading, 0};
         place(r.at, euler);
-        VehicleInputBridge::brake = 1;
+        button_ic::frenDurumu = true;
         seconds(3);
         const kd::Vec3 look = position() + kd::Vec3{0, chase->lookHeight, 0};
         const kd::Vec3 eye = cam->transform().position();
@@ -460,7 +460,7 @@ TEST_F(TestTrack, TheChaseViewStaysOutOfTheScenery) {
             EXPECT_LT(chase->currentReach(), full - 0.5f);
         else
             EXPECT_NEAR(chase->currentReach(), kd::Vec3::distance(look, eye), 1e-3f);
-        VehicleInputBridge::brake = 0;
+        button_ic::frenDurumu = false;
     }
 }
 
