@@ -14,6 +14,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/store/SavedStore.h"
+#include "platform/ui/RectTransform.h"
 #include "vehicle/VehicleInputBridge.h"
 
 bool button_ic::frenDurumu = false;
@@ -51,6 +52,17 @@ int button_ic::clipIndex(int wanted, std::size_t size) {
     return wanted >= 0 && static_cast<std::size_t>(wanted) < size ? wanted : 0;
 }
 
+void button_ic::mirrorHorizontally(GameObject& g) {
+    kd::RectTransform* r = g.getComponent<kd::RectTransform>();
+    if (!r) return;
+    const float minX = r->anchorMin.x;
+    r->anchorMin.x = 1 - r->anchorMax.x;
+    r->anchorMax.x = 1 - minX;
+    r->pivot.x = 1 - r->pivot.x;
+    const kd::Vec2 p = r->anchoredPosition();
+    r->setAnchoredPosition({-p.x, p.y});
+}
+
 // ---- set-up and frame ---------------------------------------------------------------------------
 
 void button_ic::start() {
@@ -65,6 +77,10 @@ void button_ic::start() {
     const int scheme = schemeFor(store.getInt("control", 0));
     const Ref<GameObject>* panels[] = {&steer_left, &steer_right, &ok, &tilt};
     for (int i = 0; i < 4; ++i) show(*panels[i], i == scheme);
+    // The wheel takes the bottom right corner: the pedals make way for it.
+    if (scheme == 1)
+        for (const Ref<GameObject>& g : rightHandMirror)
+            if (GameObject* o = g.get()) mirrorHorizontally(*o);
 
     vites_r = tagged("vitesr");
     vites_d = tagged("vitesd");
@@ -365,6 +381,7 @@ KD_COMPONENT(button_ic) {
     t.field("ok", &button_ic::ok);
     t.field("tilt", &button_ic::tilt);
     t.field("control", &button_ic::control);
+    t.field("rightHandMirror", &button_ic::rightHandMirror);
     t.field("vitesDurumu", &button_ic::vitesDurumu);
     t.staticField("frenDurumu", &button_ic::frenDurumu);
     t.field("horn_index", &button_ic::horn_index);

@@ -12,6 +12,7 @@
 // wipers · signals · pause · scenes.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
@@ -56,6 +57,9 @@ public:
     kd::Ref<kd::GameObject> ok;
     kd::Ref<kd::GameObject> tilt;
     kd::Ref<kd::GameObject> control;  ///< the whole panel; hidden while paused
+    /// Controls that change sides when the wheel is on the right ("control" 1): the pedals,
+    /// the switch and the lever go to the left, what was on the left goes to the right.
+    std::vector<kd::Ref<kd::GameObject>> rightHandMirror;
     bool vitesDurumu = false;         ///< reverse selected on the switch
     static bool frenDurumu;           ///< brake pedal held
     int horn_index = 0;
@@ -68,6 +72,9 @@ public:
     static int schemeFor(int control);
     /// `wanted` when it indexes a list of `size` entries, else 0 (the first entry).
     static int clipIndex(int wanted, std::size_t size);
+    /// Mirrors an interface object left to right inside its parent: anchors, pivot and the
+    /// anchored position, so it keeps its distance from the other edge.
+    static void mirrorHorizontally(kd::GameObject& g);
 
     // ---- set-up and frame ----
     void start() override;

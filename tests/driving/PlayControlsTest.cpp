@@ -25,6 +25,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/input/Input.h"
+#include "platform/store/SavedStore.h"
 #include "vehicle/VehicleInputBridge.h"
 
 namespace {
@@ -163,3 +166,64 @@ TEST_F(PlayControlsKit, EveryPictureTheKitNamesIsDrawn) {
 }
 
 }  // namespace
+
+// In every steering scheme, on a phone's and a tablet's screen, the controls a thumb reaches
+// neither cover each other nor the steering wheel's square: with the wheel on the right the
+// pedals, the switch and the lever change sides.
+TEST(PlayControlsLayout, NoControlCoversAnotherOrTheWheelInAnyScheme) {
+    kd::Log::setEcho(false);
+    std::unique_ptr<kd::SavedStore> previous = kd::installSavedStore(kd::makeMemoryStore());
+    struct Size {
+        int w, h;
+    } sizes[] = {{1280, 720}, {2340, 1080}, {1560, 720}, {1024, 768}};
+    for (const Size& size : sizes) {
+        for (int control = 0; control <= 3; ++control) {
+            for (int manual = 0; manual <= 1; ++manual) {
+                SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " control "
+                                                << control << " manual " << manual);
+                kd::Input::setScreenSize(size.w, size.h);
+                kd::savedStore().setInt("control", control);
+                kd::savedStore().setInt("manuelGear", manual);
+                kd::savedStore().setInt("gearHint", 1);
+                auto engine = std::make_unique<kd::Engine>();
+                engine->setAssetDir((fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
+                ASSERT_TRUE(engine->loadNow("TestTrack").ok());
+                engine->frame(1.0 / 60);
+                kd::GameObject* drive = engine->scene().findPath("Controls/Drive");
+                ASSERT_NE(drive, nullptr);
+                struct Placed {
+                    std::string path;
+                    kd::Rect r;
+                };
+                std::vector<Placed> placed;
+                for (kd::Button* b : drive->getComponentsInChildren<kd::Button>(false)) {
+                    kd::Rect r;
+                    ASSERT_TRUE(kd::UiSystem::screenRect(b->gameObject(), r));
+                    placed.push_back({b->gameObject().path(), r});
+                }
+                // The wheel's square, from GUI (top left) to screen pixels (bottom left).
+                for (steer* s : drive->getComponentsInChildren<steer>(false)) {
+                    const kd::Rect g = s->wheelPosition;
+                    placed.push_back({"wheel", {g.x, size.h - g.y - g.height, g.width, g.height}});
+                }
+                ASSERT_GT(placed.size(), 10u);
+                auto overlap = [](const kd::Rect& a, const kd::Rect& b) {
+                    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                           b.y < a.y + a.height;
+                };
+                for (std::size_t i = 0; i < placed.size(); ++i) {
+                    const kd::Rect& r = placed[i].r;
+                    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.w &&
+                                r.y + r.height <= size.h)
+                        << placed[i].path << " leaves the screen";
+                    for (std::size_t j = i + 1; j < placed.size(); ++j)
+                        EXPECT_FALSE(overlap(r, placed[j].r))
+                            << placed[i].path << " covers " << placed[j].path;
+                }
+            }
+        }
+    }
+    kd::Input::setScreenSize(1280, 720);
+    kd::installSavedStore(std::move(previous));
+    kd::Log::setEcho(true);
+}
