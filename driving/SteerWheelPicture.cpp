@@ -10,6 +10,7 @@
 #include "driving/steer.h"
 #include "platform/core/Math.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/ui/SpriteLibrary.h"
 
 namespace SteerWheelPicture {
 namespace {
@@ -18,36 +19,16 @@ using kd::Vec2;
 
 // Shapes in picture units: (0, 0) top left, (1, 1) bottom right, y down; a shape is a signed
 // distance, negative inside, so every edge is anti-aliased from its distance.
-using Shape = std::function<float(Vec2)>;
+using Shape = kd::SpriteShape;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
-float len(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+using kd::sprite::circle;
+using kd::sprite::polygon;
+using kd::sprite::ring;
 
-Shape circle(Vec2 c, float r) {
-    return [=](Vec2 p) { return len(p - c) - r; };
-}
-Shape ring(Vec2 c, float r, float thickness) {
-    return [=](Vec2 p) { return std::fabs(len(p - c) - r) - thickness * 0.5f; };
-}
-/// A closed polygon, any winding.
-Shape polygon(std::vector<Vec2> v) {
-    return [v = std::move(v)](Vec2 p) {
-        float d = 1e9f;
-        bool inside = false;
-        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-            Vec2 e = v[j] - v[i], w = p - v[i];
-            float h = std::clamp(dot(w, e) / std::max(dot(e, e), 1e-9f), 0.0f, 1.0f);
-            d = std::min(d, len(w - e * h));
-            if ((v[i].y > p.y) != (v[j].y > p.y) &&
-                p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-                inside = !inside;
-        }
-        return inside ? -d : d;
-    };
-}
+/// Both shapes; cheaper than the library's for the wheel's many thin rings.
 Shape intersect(Shape a, Shape b) {
     return [=](Vec2 p) {
         // Well outside the first shape the second cannot matter.
