@@ -42,7 +42,10 @@ void applyFilters(const GlTextureOptions& o, bool haveMips) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     GLint mag = o.nearest ? GL_NEAREST : GL_LINEAR;
-    GLint min = o.nearest ? GL_NEAREST : (haveMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    GLint min = o.nearest    ? GL_NEAREST
+               : !haveMips  ? GL_LINEAR
+               : o.nearestMip ? GL_LINEAR_MIPMAP_NEAREST
+                            : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     // Anisotropic filtering stays off: Mesa's software renderer can hang a draw with it, and

@@ -14,6 +14,9 @@ namespace kd {
 
 struct GlTextureOptions {
     bool mipmaps = true;  ///< trilinear filtering with mipmaps; false: plain bilinear
+    /// With mipmaps: bilinear within the nearest level instead of blending two levels (as cheap
+    /// as plain bilinear on a software renderer, without the shimmer of far textures).
+    bool nearestMip = false;
     bool repeat = true;   ///< wrap coordinates outside 0..1; false: clamp to the edge
     bool nearest = false; ///< no filtering (pixel art, probes)
 };

@@ -570,7 +570,7 @@ void drawBatches(State& s, const std::vector<QuadBatch>& batches, const Mat4& vi
 // textured pixel, and the floor alone covers half the screen.
 unsigned textureOf(const TextureRef& t) {
     GlTextureOptions o;
-    o.mipmaps = !gl::softwareRenderer();
+    o.nearestMip = gl::softwareRenderer();
     unsigned id = t ? ThumbnailRenderer::texture(t, o) : 0;
     return id ? id : GlTextures::white();
 }

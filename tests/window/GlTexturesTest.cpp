@@ -81,4 +81,35 @@ TEST_F(GlTexturesTest, OddSizesGetEveryLevelAndNoMipmapsMeansOneLevel) {
     EXPECT_EQ(w, 0) << "no second level without mipmaps";
 }
 
+// Each option set asks GL for the filters it names: far textures read one mip level when the
+// renderer is software (no shimmer, no second level's cost).
+TEST_F(GlTexturesTest, FiltersFollowTheOptions) {
+    struct Row {
+        const char* what;
+        bool mipmaps, nearestMip, nearest;
+        GLint min, mag;
+    } rows[] = {
+        {"trilinear", true, false, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {"nearest level", true, true, false, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {"bilinear, no mipmaps", false, true, false, GL_LINEAR, GL_LINEAR},
+        {"unfiltered", true, true, true, GL_NEAREST, GL_NEAREST},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto t = kd::Texture::solid(8, 8, 9, 9, 9);
+        kd::GlTextureOptions o;
+        o.mipmaps = r.mipmaps;
+        o.nearestMip = r.nearestMip;
+        o.nearest = r.nearest;
+        unsigned tex = kd::GlTextures::get(t, o);
+        ASSERT_NE(tex, 0u);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        GLint min = 0, mag = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        EXPECT_EQ(min, r.min);
+        EXPECT_EQ(mag, r.mag);
+    }
+}
+
 }  // namespace
