@@ -670,7 +670,9 @@ public:
             args(4, 4);
             if (t[1].text != "down" && t[1].text != "move" && t[1].text != "up")
                 malformed("touch takes down, move or up, not " + quote(t[1].text));
-            toInt(t[2], "the finger id");
+            // Negative ids are the key bindings' own pointers, never a finger's.
+            if (toInt(t[2], "the finger id") < 0)
+                malformed("a finger id is 0 or more, not " + t[2].text);
             toFloat(t[3], "x");
             toFloat(t[4], "y");
         } else if (cmd == "tilt") {

@@ -213,6 +213,8 @@ TEST_F(ScriptEdgesTest, LinesThatCannotRunAsWrittenAreRefusedBeforeAnythingRuns)
         {"key up \"left control\"\n", "\"left control\" is not a key name"},
         {"key down \"pad q\"\n", "\"pad q\" is not a key name"},  // not a gamepad button
         {"key down A\n", "\"A\" is not a key name"},              // letters are lower case
+        {"touch down -1 10 10\n", "a finger id is 0 or more"},     // the key bindings' pointers
+        {"touch move -100 10 10\n", "a finger id is 0 or more"},
     };
     for (const Case& c : cases) {
         err_.str("");
@@ -226,7 +228,8 @@ TEST_F(ScriptEdgesTest, LinesThatCannotRunAsWrittenAreRefusedBeforeAnythingRuns)
         "key down up",        "key up up",        "key down \"left ctrl\"", "key up \"left ctrl\"",
         "key down \"pad a\"", "key up \"pad a\"", "key down f12",           "key up f12",
         "key down [3]",       "key up [3]",       "key down \"keypad +\"",  "key up \"keypad +\"",
-        "key down ;",         "key up ;",         "frametime 0.5",          "seconds 1"};
+        "key down ;",         "key up ;",         "touch down 0 5 5",       "touch up 0 5 5",
+        "frametime 0.5",      "seconds 1"};
     for (const char* l : fine) {
         ScriptOutcome o = line(l);
         EXPECT_TRUE(o.ok()) << l << ": " << o.message;
