@@ -73,31 +73,10 @@ Vec3 cone(float, float v) {
     return within(v, 0.59f, 0.72f) ? kWhite : kOrange;
 }
 
-std::uint8_t toByte(float c) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
-}
-
 TextureRef paint(const TrackTexture& row) {
-    auto t = std::make_shared<Texture>();
-    t->width = row.width;
-    t->height = row.height;
-    t->fill = [texel = row.texel](Texture& tex) {
-        const int w = tex.width, h = tex.height;
-        tex.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        std::size_t i = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x, i += 4) {
-                // A mesh's v = 0 shows the picture's last row (pictures are stored top row first).
-                const Vec3 c = texel((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                     1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
-                tex.rgba[i] = toByte(c.x);
-                tex.rgba[i + 1] = toByte(c.y);
-                tex.rgba[i + 2] = toByte(c.z);
-                tex.rgba[i + 3] = 255;
-            }
-        tex.touch();
-    };
-    return t;
+    // A mesh's v = 0 shows the picture's last row (pictures are stored top row first).
+    return Texture::painted(row.width, row.height,
+                            [texel = row.texel](float u, float v) { return texel(u, 1 - v); });
 }
 
 }  // namespace

@@ -23,35 +23,14 @@ Rgb mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
 /// A texture of w x h pixels whose colour at (u, v) in 0..1 (v down) comes from `pixel`. The
 /// pixels are painted when the picture is first drawn: the menu names every wrap and flap, and
 /// painting them all at load would hold up the menu's start.
 TextureRef paint(int w, int h, std::function<Rgb(float u, float v)> pixel) {
-    auto t = std::make_shared<Texture>();
-    t->width = w;
-    t->height = h;
-    t->fill = [pixel = std::move(pixel)](Texture& tex) {
-        const int w = tex.width, h = tex.height;
-        tex.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Rgb c = pixel((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                    (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
-                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(x)) *
-                                      4;
-                tex.rgba[i] = toByte(c.r);
-                tex.rgba[i + 1] = toByte(c.g);
-                tex.rgba[i + 2] = toByte(c.b);
-                tex.rgba[i + 3] = 255;
-            }
-        tex.touch();
-    };
-    return t;
+    return Texture::painted(w, h, [pixel = std::move(pixel)](float u, float v) {
+        const Rgb c = pixel(u, v);
+        return Vec3{c.r, c.g, c.b};
+    });
 }
 
 float fract(float x) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace kd {
 
 struct Texture {
@@ -31,6 +33,11 @@ struct Texture {
     bool empty() const { return width <= 0 || height <= 0; }
     std::size_t byteCount() const { return rgba.size(); }
     void touch() { ++version; }
+
+    /// An opaque texture of `w` x `h` pixels whose colour (0..1 a channel) at (u, v) comes from
+    /// `colour`, sampled at pixel centres with v = 0 at the picture's top row. Painted on first
+    /// need (`fill`), so a scene that names it but never shows it pays nothing.
+    static std::shared_ptr<Texture> painted(int w, int h, std::function<Vec3(float u, float v)> colour);
 
     /// A texture of `w` x `h` pixels filled with one colour (bytes 0-255).
     static std::shared_ptr<Texture> solid(int w, int h, std::uint8_t r, std::uint8_t g,

@@ -72,6 +72,19 @@ std::vector<Installed>& installed() {
     return list;
 }
 
+/// The whole file, or false when it cannot be read.
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+Result<std::vector<KeyAxis>> axesFrom(const json& doc, const std::string& source);
+Result<std::vector<KeyBinding>> bindingsFrom(const json& doc, const std::string& source);
+
 }  // namespace
 
 KeyBindings::KeyBindings(std::vector<KeyBinding> bindings, std::vector<KeyAxis> axes)
@@ -79,9 +92,15 @@ KeyBindings::KeyBindings(std::vector<KeyBinding> bindings, std::vector<KeyAxis> 
 
 Result<std::vector<KeyAxis>> KeyBindings::parseAxes(const std::string& text,
                                                     const std::string& source) {
-    static const char* const kSticks[] = {"leftx", "lefty", "rightx", "righty"};
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail(source + ": not JSON");
+    return axesFrom(doc, source);
+}
+
+namespace {
+
+Result<std::vector<KeyAxis>> axesFrom(const json& doc, const std::string& source) {
+    static const char* const kSticks[] = {"leftx", "lefty", "rightx", "righty"};
     std::vector<KeyAxis> out;
     if (!doc.is_object() || !doc.contains("axes")) return out;
     if (!doc["axes"].is_array()) return fail(source + ": \"axes\" must be a list");
@@ -133,6 +152,8 @@ Result<std::vector<KeyAxis>> KeyBindings::parseAxes(const std::string& text,
     return out;
 }
 
+}  // namespace
+
 AxisState KeyBindings::read(const KeyAxis& a, bool typing) {
     AxisState st;
     if (!typing) {
@@ -158,6 +179,12 @@ Result<std::vector<KeyBinding>> KeyBindings::parse(const std::string& text,
                                                    const std::string& source) {
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail(source + ": not JSON");
+    return bindingsFrom(doc, source);
+}
+
+namespace {
+
+Result<std::vector<KeyBinding>> bindingsFrom(const json& doc, const std::string& source) {
     if (!doc.is_object() || !doc.contains("bindings") || !doc["bindings"].is_array())
         return fail(source + ": needs a list \"bindings\"");
     std::vector<KeyBinding> out;
@@ -211,12 +238,12 @@ Result<std::vector<KeyBinding>> KeyBindings::parse(const std::string& text,
     return out;
 }
 
+}  // namespace
+
 Result<std::vector<KeyBinding>> KeyBindings::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path);
+    std::string text;
+    if (!readFile(path, text)) return fail(path + ": cannot be read");
+    return parse(text, path);
 }
 
 void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings,
@@ -238,16 +265,18 @@ void KeyBindings::install(Engine& engine, std::vector<KeyBinding> bindings,
 
 void KeyBindings::installDefault(Engine& engine) {
     std::string path = engine.assetDir() + "/input/bindings.json";
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    Result<std::vector<KeyBinding>> table =
-        in ? parse(text.str(), path) : Result<std::vector<KeyBinding>>(fail(path + ": cannot be read"));
+    std::string text;
+    // One read and one parse serve both tables of the file.
+    const bool readable = readFile(path, text);
+    const json doc = readable ? json::parse(text, nullptr, false) : json();
+    Result<std::vector<KeyBinding>> table = !readable ? fail(path + ": cannot be read")
+                                            : doc.is_discarded() ? fail(path + ": not JSON")
+                                                                 : bindingsFrom(doc, path);
     if (!table) {
         Log::warning("no key bindings: " + table.error());
         return;
     }
-    Result<std::vector<KeyAxis>> axes = parseAxes(text.str(), path);
+    Result<std::vector<KeyAxis>> axes = axesFrom(doc, path);
     if (!axes) Log::warning("no key axes: " + axes.error());
     install(engine, std::move(table.value()), axes ? std::move(axes.value()) : std::vector<KeyAxis>{});
 }

@@ -50,16 +50,18 @@ void VehicleAudio::step(const VehicleAudioInput& in) {
 }
 
 void VehicleAudio::stepEngine(const VehicleAudioInput& in) {
-    if (isManuel) {
-        stepManualEngine(in);
-        return;
-    }
     if (in.drivenWheels <= 0) {
         engineRunning = false;
         engine.volume = 0;
         return;
     }
     engineRunning = true;
+    float target = (isManuel ? manualGearRevs(in) : automaticGearRevs(in)) + settings.idleRevs;
+    target = math::clamp(target, 10.0f, std::max(10.0f, settings.maxRevs));
+    blendRevs(target, in);
+}
+
+float VehicleAudio::automaticGearRevs(const VehicleAudioInput& in) {
     const float wheelTarget = in.drivenWheelSpin * kRadPerSecToRpm;
     wheelRevs = moveTowards(wheelRevs, wheelTarget, settings.wheelRevsRateLimit * in.dt);
 
@@ -71,19 +73,10 @@ void VehicleAudio::stepEngine(const VehicleAudioInput& in) {
         ++gear;
     else if (gear > 1 && gearRevs(wheelRevs, gear) < settings.gearDownRevs)
         --gear;
-
-    float target = gearRevs(wheelRevs, gear) + settings.idleRevs;
-    target = math::clamp(target, 10.0f, std::max(10.0f, settings.maxRevs));
-    blendRevs(target, in);
+    return gearRevs(wheelRevs, gear);
 }
 
-void VehicleAudio::stepManualEngine(const VehicleAudioInput& in) {
-    if (in.drivenWheels <= 0) {
-        engineRunning = false;
-        engine.volume = 0;
-        return;
-    }
-    engineRunning = true;
+float VehicleAudio::manualGearRevs(const VehicleAudioInput& in) {
     if (gear != 0) {
         const float wheelTarget = in.drivenWheelSpin * kRadPerSecToRpm;
         wheelRevs = moveTowards(wheelRevs, wheelTarget, settings.wheelRevsRateLimit * in.dt);
@@ -92,9 +85,7 @@ void VehicleAudio::stepManualEngine(const VehicleAudioInput& in) {
         const float free = in.throttle > 0 ? settings.neutralRevs : 0.0f;
         wheelRevs = math::lerp(wheelRevs, free, math::clamp01(in.dt));
     }
-    float target = std::fabs(wheelRevs * settings.wheelsToEngineRatio) + settings.idleRevs;
-    target = math::clamp(target, 10.0f, std::max(10.0f, settings.maxRevs));
-    blendRevs(target, in);
+    return std::fabs(wheelRevs * settings.wheelsToEngineRatio);
 }
 
 void VehicleAudio::blendRevs(float targetRevs, const VehicleAudioInput& in) {

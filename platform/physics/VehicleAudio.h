@@ -138,8 +138,10 @@ public:
     void step(const VehicleAudioInput& in);
     /// The engine part of `step`: the manual model when `isManuel`, else the automatic one.
     void stepEngine(const VehicleAudioInput& in);
+    /// Engine revs above idle by each model, moving the wheel revs (and the automatic gear).
+    float automaticGearRevs(const VehicleAudioInput& in);
     /// The manual model: revs from the gear and the ratio a gearbox set.
-    void stepManualEngine(const VehicleAudioInput& in);
+    float manualGearRevs(const VehicleAudioInput& in);
     /// The shared last part of both engine models: gear-change damping, rev blending, and the
     /// engine's pitch and volume. `targetRevs` is already in 10 .. max revs.
     void blendRevs(float targetRevs, const VehicleAudioInput& in);

@@ -412,13 +412,8 @@ struct SdlInput::State {
         double now = nowSeconds();
         float dt = static_cast<float>(std::clamp(now - lastPump, 0.0, 0.1));
         lastPump = now;
-        float stick = 0;
-        for (auto& [id, c] : controllers) {
-            float x =
-                static_cast<float>(SDL_GameControllerGetAxis(c.handle, SDL_CONTROLLER_AXIS_LEFTX)) /
-                32767.0f;
-            if (std::fabs(x) > std::fabs(stick)) stick = x;
-        }
+        // updateSticks has just read the controllers: the stick furthest pushed.
+        const float stick = Input::padAxis("pad leftx");
         int keys = (keysHeld.count("k") ? 1 : 0) - (keysHeld.count("j") ? 1 : 0);
         tilt.update(dt, stick, keys);
         // Written only while the stand-in is tilted, and once more when it is level again, so a
