@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameTime.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
@@ -34,6 +35,8 @@ float ChaseCamera::dampAngle(float from, float to, float rate, float dt) {
 }
 
 void ChaseCamera::start() {
+    // A rig placed from a template cannot point at the scene's car: it follows the player's.
+    if (!target) target = kd::Engine::current().scene().find("Car_0");
     if (!target) return;
     heading_ = target->transform().eulerAngles().y;
     y_ = target->transform().position().y + height;

@@ -14,7 +14,7 @@
 
 class ChaseCamera : public kd::Component {
 public:
-    kd::Ref<kd::GameObject> target;  ///< set in the scene; without one the camera stays put
+    kd::Ref<kd::GameObject> target;  ///< set in the scene, else the car "Car_0"; none: stays put
     float distance = 6.5f;           ///< m behind the target
     float height = 2.4f;             ///< m above the target
     float lookHeight = 0.8f;         ///< m above the target's origin where the camera looks

@@ -419,7 +419,7 @@ TEST_F(TestTrack, BarriersHoldTheCarAndConesGiveWay) {
 // slope or ramp.
 TEST_F(TestTrack, TheChaseViewStaysOutOfTheScenery) {
     ASSERT_TRUE(vc);
-    kd::GameObject* cam = engine_->scene().findPath("Camera");
+    kd::GameObject* cam = engine_->scene().findPath("CameraRig/Camera");
     ASSERT_NE(cam, nullptr);
     auto* chase = cam->getComponent<ChaseCamera>();
     ASSERT_NE(chase, nullptr);
