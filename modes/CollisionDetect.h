@@ -1,0 +1,9 @@
+#pragma once
+// On the player's car: a crash into an obstacle or a traffic car ends the level.
+
+#include "platform/scene/Component.h"
+
+class CollisionDetect : public kd::Component {
+public:
+    static bool gameOver;  ///< the car hit an obstacle or a traffic car in this run
+};

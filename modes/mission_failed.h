@@ -1,0 +1,9 @@
+#pragma once
+// On the player's car: notices the fail zones it drives into.
+
+#include "platform/scene/Component.h"
+
+class mission_failed : public kd::Component {
+public:
+    static bool m_failed;  ///< the car entered a fail zone
+};
