@@ -1,5 +1,6 @@
 #include "garage/GarageParts.h"
 
+#include <functional>
 #include <string>
 
 #include "garage/Menu.h"
@@ -37,9 +38,12 @@ bool placed(const kd::PartPiece& p) {
 
 /// An object for one item, showing its pieces: on itself when it is one piece at the origin,
 /// else one child per piece.
-kd::GameObject* itemObject(kd::Scene& scene, kd::GameObject* parent, const std::string& name,
+/// Makes an object named `name` under a parent (null: a root), in a scene or in a tree.
+using Maker = std::function<kd::GameObject*(std::string, kd::GameObject*)>;
+
+kd::GameObject* itemObject(const Maker& make, kd::GameObject* parent, const std::string& name,
                            const std::vector<kd::PartPiece>& pieces, bool shown) {
-    kd::GameObject* o = scene.createObject(name, parent);
+    kd::GameObject* o = make(name, parent);
     // Hidden before it gets its components: a hidden item makes no renderer work at load.
     if (!shown) o->setActive(false);
     if (pieces.size() == 1 && !placed(pieces[0])) {
@@ -48,7 +52,7 @@ kd::GameObject* itemObject(kd::Scene& scene, kd::GameObject* parent, const std::
     }
     int k = 0;
     for (const kd::PartPiece& p : pieces) {
-        kd::GameObject* c = scene.createObject("piece" + std::to_string(k++), o);
+        kd::GameObject* c = make("piece" + std::to_string(k++), o);
         if (placed(p)) {
             c->transform().setLocalPosition(p.position);
             c->transform().setLocalEulerAngles(p.euler);
@@ -64,51 +68,79 @@ void GarageParts::onCreate() {
     build();
 }
 
-void GarageParts::build() {
-    if (built_) return;
-    built_ = true;
-    kd::Scene* scene = gameObject().scene();
-    if (!scene) return;
-    Menu* m = menu.get();
-    if (kd::GameObject* b = body.get()) {
+CarPartObjects GarageParts::make(kd::Scene& scene, kd::GameObject* body,
+                                const std::vector<kd::Ref<kd::GameObject>>& wheels,
+                                const std::vector<std::string_view>& skip) {
+    CarPartObjects out;
+    const Maker inScene = [&scene](std::string n, kd::GameObject* p) {
+        return scene.createObject(std::move(n), p);
+    };
+    auto skipped = [&](std::string_view key) {
+        for (std::string_view k : skip)
+            if (k == key) return true;
+        return false;
+    };
+    if (body) {
         // One group per shop category that shows one of a list of objects, named after the
         // Menu's list ("tamponOn"); its items are named after the category ("ton_3").
         for (const ShopCategory& c : ShopTable::categories()) {
-            if (!c.list || !c.listField) continue;
-            kd::GameObject* group = scene->createObject(c.listField, b);
-            ObjectList made;
+            if (!c.list || !c.listField || skipped(c.key)) continue;
+            kd::GameObject* group = scene.createObject(c.listField, body);
+            ObjectList& made = out.lists[c.key];
             const int n = kd::CarParts::count(c.key);
             for (int i = 0; i < n; ++i)
-                made.emplace_back(itemObject(*scene, group,
+                made.emplace_back(itemObject(inScene, group,
                                              std::string(c.key) + "_" + std::to_string(i),
                                              kd::CarParts::pieces(c.key, i), i == 0));
-            if (m) m->*c.list = std::move(made);
         }
     }
     // Rims: every model on each wheel, model 0 on show; the left wheels' rims face outwards.
     const int rims = kd::CarParts::count("jant");
-    std::vector<FourJants> models(static_cast<std::size_t>(rims));
+    out.rims.resize(static_cast<std::size_t>(rims));
     for (std::size_t w = 0; w < wheels.size(); ++w) {
         kd::GameObject* wheel = wheels[w].get();
         if (!wheel) continue;
         const bool left = w == 0 || w == 2;
         for (int r = 0; r < rims; ++r) {
-            kd::GameObject* rim = itemObject(*scene, wheel, "rim_" + std::to_string(r),
+            kd::GameObject* rim = itemObject(inScene, wheel, "rim_" + std::to_string(r),
                                              kd::CarParts::pieces("jant", r), r == 0);
             if (left) rim->transform().setLocalEulerAngles({0, 180, 0});
-            models[static_cast<std::size_t>(r)].jant.emplace_back(rim);
+            out.rims[static_cast<std::size_t>(r)].jant.emplace_back(rim);
         }
     }
-    if (!m) return;
-    m->allJants = std::move(models);
     for (const TextureList& t : kTextureLists) {
         std::vector<kd::TextureRef> list{nullptr};
         for (int i = 1; i < kd::CarParts::count(t.key); ++i) {
             std::string name = kd::CarParts::textureName(t.key, i);
             list.push_back(name.empty() ? nullptr : kd::TextureLibrary::get(name));
         }
-        m->*t.list = std::move(list);
+        out.textures[t.key] = std::move(list);
     }
+    return out;
+}
+
+kd::ObjectTree GarageParts::itemTree(const std::string& key, int index) {
+    kd::ObjectTree tree;
+    const Maker inTree = [&tree](std::string n, kd::GameObject* p) {
+        return tree.create(std::move(n), p);
+    };
+    itemObject(inTree, nullptr, key + "_" + std::to_string(index), kd::CarParts::pieces(key, index),
+               true);
+    return tree;
+}
+
+void GarageParts::build() {
+    if (built_) return;
+    built_ = true;
+    kd::Scene* scene = gameObject().scene();
+    if (!scene) return;
+    CarPartObjects made = make(*scene, body.get(), wheels);
+    Menu* m = menu.get();
+    if (!m) return;
+    for (const ShopCategory& c : ShopTable::categories())
+        if (c.list && made.lists.count(c.key)) m->*c.list = std::move(made.lists[c.key]);
+    m->allJants = std::move(made.rims);
+    for (const TextureList& t : kTextureLists) m->*t.list = std::move(made.textures[t.key]);
 }
 
 KD_COMPONENT(GarageParts) {

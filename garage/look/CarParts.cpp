@@ -43,7 +43,7 @@ std::vector<PartPiece> CarParts::pieces(const std::string& category, int index) 
     if (index < 0 || index >= count(category)) return {};
     std::vector<PartPiece> out;
     for (partcatalog::PieceDef& p : partcatalog::pieces(category, index))
-        out.push_back(PartPiece{std::move(p.mesh), std::move(p.material), {}, {}});
+        out.push_back(PartPiece{std::move(p.mesh), std::move(p.material), p.position, {}});
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
 
 namespace kd::partcatalog {
@@ -16,6 +17,8 @@ struct PieceDef {
     std::string mesh;
     std::string material;
     std::function<MeshRef()> build;  ///< null for meshes registered elsewhere (rims, bumpers...)
+    Vec3 position{};  ///< metres: where the piece's own origin sits (a pivot, as the driver's
+                      ///< shoulder); its mesh is built around that origin
 };
 
 /// The pieces of item `index` of the mesh category `category` (selection key); empty for item

@@ -372,27 +372,40 @@ const std::array<DriverStyle, 12> kDrivers = {{
 constexpr float kSeatX = -0.38f;
 const Vec3 kHead{kSeatX, 0.82f, -0.14f};
 
+// One arm to the wheel (s: -1 left, +1 right), shifted by -origin.
+MeshRef driverArm(const DriverStyle& d, float s, Vec3 origin) {
+    const float x = kSeatX;
+    const Vec3 shoulder = Vec3{x + s * 0.2f * d.build, 0.64f, -0.15f} - origin;
+    const Vec3 elbow = Vec3{x + s * 0.2f * d.build, 0.47f, 0.12f} - origin;
+    const Vec3 hand = Vec3{x + s * 0.14f, 0.57f, 0.40f} - origin;
+    return MeshBuilder::merge({beam(shoulder, elbow, 0.09f, 0.09f, 0.03f),
+                               beam(elbow, hand, 0.08f, 0.08f, 0.03f)});
+}
+
 MeshRef driverBody(const DriverStyle& d) {
     std::vector<MeshRef> p;
     const float x = kSeatX;
     p.push_back(at(MeshBuilder::roundedBox({0.38f * d.build, 0.44f, 0.22f}, 0.08f, 3),
                    {x, 0.50f, -0.17f}, {-10, 0, 0}));
-    for (float s : {-1.0f, 1.0f}) {  // arms to the wheel
-        const Vec3 shoulder{x + s * 0.2f * d.build, 0.64f, -0.15f};
-        const Vec3 elbow{x + s * 0.2f * d.build, 0.47f, 0.12f};
-        const Vec3 hand{x + s * 0.14f, 0.57f, 0.40f};
-        p.push_back(beam(shoulder, elbow, 0.09f, 0.09f, 0.03f));
-        p.push_back(beam(elbow, hand, 0.08f, 0.08f, 0.03f));
-    }
+    p.push_back(driverArm(d, -1, {}));  // the left arm; the right one is its own piece
     return MeshBuilder::merge(p);
+}
+
+// The right arm and hand turn about the shoulder for the gear-change gesture: their pieces are
+// built around it and placed there.
+Vec3 driverShoulder(const DriverStyle& d) { return {kSeatX + 0.2f * d.build, 0.64f, -0.15f}; }
+
+MeshRef driverRightArm(const DriverStyle& d) { return driverArm(d, 1, driverShoulder(d)); }
+
+MeshRef driverRightHand(const DriverStyle& d) {
+    return at(MeshBuilder::sphere(0.04f, 10, 6), Vec3{kSeatX + 0.14f, 0.57f, 0.43f} - driverShoulder(d));
 }
 
 MeshRef driverSkin(const DriverStyle&) {
     std::vector<MeshRef> p;
     p.push_back(at(MeshBuilder::cylinder(0.045f, 0.1f, 10), {kSeatX, 0.74f, -0.15f}));
     p.push_back(at(MeshBuilder::sphere(0.1f, 16, 10), kHead));
-    for (float s : {-1.0f, 1.0f})
-        p.push_back(at(MeshBuilder::sphere(0.04f, 10, 6), {kSeatX + s * 0.14f, 0.57f, 0.43f}));
+    p.push_back(at(MeshBuilder::sphere(0.04f, 10, 6), {kSeatX - 0.14f, 0.57f, 0.43f}));
     return MeshBuilder::merge(p);
 }
 
@@ -505,6 +518,9 @@ std::vector<PieceDef> driverPieces(int i) {
         {"driver_top_" + num(i), d.topMaterial, [d] { return driverTop(d); }}};
     if (d.top == Top::FullHelmet)
         out.push_back({"driver_visor_" + num(i), "part_visor", [] { return driverVisor(); }});
+    // Last: the right arm and hand, pivoting at the shoulder (DriverAnimation moves them).
+    out.push_back({"driver_arm_" + num(i), d.suit, [d] { return driverRightArm(d); }, driverShoulder(d)});
+    out.push_back({"driver_hand_" + num(i), d.skin, [d] { return driverRightHand(d); }, driverShoulder(d)});
     return out;
 }
 

@@ -89,6 +89,7 @@ float VehicleAudio::manualGearRevs(const VehicleAudioInput& in) {
 }
 
 void VehicleAudio::blendRevs(float targetRevs, const VehicleAudioInput& in) {
+    if (gear != lastGear) ++gearChanges;
     if (gear != lastGear)
         revDampingRate = gear > lastGear ? settings.gearUpRevRate : settings.gearDownRevRate;
     const float t = math::clamp01(revDampingRate * in.dt);
@@ -182,8 +183,8 @@ void VehicleAudio::onCollisionEnter(const Collision& c) {
     const SoundLevel level = impactLevel(c.relativeVelocity.length());
     if (level.volume <= 0) return;
     source->setPitch(level.pitch);
-    source->setVolume(level.volume);
-    source->play();
+    source->playOneShot(source->clip, level.volume);
+    ++impacts;
 }
 
 void VehicleAudioSettings::reflect(RecordBuilder<VehicleAudioSettings>& r) {
@@ -240,6 +241,8 @@ KD_COMPONENT(VehicleAudio) {
     t.field("skidRatio", &VehicleAudio::skidRatio);
     t.field("engineRunning", &VehicleAudio::engineRunning);
     t.field("isManuel", &VehicleAudio::isManuel);
+    t.field("gearChanges", &VehicleAudio::gearChanges);
+    t.field("impacts", &VehicleAudio::impacts);
 }
 
 }  // namespace kd

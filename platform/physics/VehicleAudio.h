@@ -1,6 +1,7 @@
 #pragma once
 // The car's sound: an engine note modelled from the driven wheels, tyre skid, wind and impacts.
-// Each sound drives the pitch and volume of one AudioSource of the car.
+// Each looping sound drives the pitch and volume of one AudioSource of the car; an impact is a
+// one-shot on its source, so crashes in quick succession overlap instead of cutting each other.
 //
 // Sections: settings (tuning with units) - per-frame inputs and outputs - the component.
 //
@@ -126,6 +127,9 @@ public:
     float skidRatio = 0;      ///< smoothed sum of the wheels' skid, 0 .. wheel count
     bool engineRunning = false;  ///< false while the car has no driven wheel
     bool isManuel = false;       ///< the manual model: `gear` and the ratio are set from outside
+    int gearChanges = 0;         ///< gear changes the engine model has seen (a read-out for
+                                 ///< gauges and gestures that want to notice each one)
+    int impacts = 0;             ///< contacts loud enough to be heard, since the car was made
 
     SoundLevel engine, skid, wind;  ///< this frame's result of the model
 
