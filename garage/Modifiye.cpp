@@ -99,7 +99,12 @@ void Modifiye::build() {
     // The driver sits in the car by DriverInstantiate, as a copy of a figure template.
     CarPartObjects made = GarageParts::make(*scene, haveParts ? nullptr : body.get(),
                                             haveRims ? ObjectList{} : wheels, {"driver"});
-    for (auto& [key, l] : made.lists) lists[key] = std::move(l);
+    // Made lists show item 0, as the garage's do; on the play car every item waits hidden for
+    // the start to show the saved one (which only switches that one on).
+    for (auto& [key, l] : made.lists) {
+        if (!l.empty()) setActive(l.front(), false);
+        lists[key] = std::move(l);
+    }
     if (!haveRims)
         for (std::size_t r = 0; r < made.rims.size() && r < j.size(); ++r) j[r] = std::move(made.rims[r].jant);
     if (cover.empty()) cover = std::move(made.textures["cover"]);
