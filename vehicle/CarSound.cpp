@@ -29,6 +29,7 @@ constexpr float kExhaustLate[7] = {0.80f, 0.70f, 0.60f, 0.80f, 0.80f, 0.70f, 0.8
 constexpr float kDegreesPerRadian = 57.2958f;
 constexpr float kHighPassCutoff = 400;  ///< Hz, the sporty exhaust's filter
 constexpr float kHighPassResonance = 10;
+constexpr float kWiperStill = 0.01f;  ///< degrees a frame below which the arm is at rest
 
 }  // namespace
 
@@ -61,6 +62,19 @@ void CarSound::start() {
     if (!ibre_gaz) ibre_gaz = gameObject().transform().find("Interior/Dash/RevGauge/ibre_gaz");
     if (!ibre_hiz) ibre_hiz = gameObject().transform().find("Interior/Dash/SpeedGauge/ibre_hiz");
     if (kd::Text* t = DriftText.get(); t && !t->gameObject().activeSelf()) t->fontSize = kFontHidden;
+    if (kd::GameObject* w = wiper.get()) wiperZ_ = w->transform().localEulerAngles().z;
+}
+
+void CarSound::listenToWiper() {
+    kd::GameObject* w = wiper.get();
+    if (!w) return;
+    const float z = w->transform().localEulerAngles().z;
+    const float moved = std::remainder(z - wiperZ_, 360.0f);
+    wiperZ_ = z;
+    const int way = moved > kWiperStill ? 1 : moved < -kWiperStill ? -1 : 0;
+    if (way != 0 && way != wiperWay_)
+        if (kd::AudioSource* s = wiperSound.get()) s->playOneShot("wiper");
+    wiperWay_ = way;
 }
 
 void CarSound::lateUpdate() {
@@ -78,6 +92,7 @@ void CarSound::lateUpdate() {
         seenGearChanges_ = a->gearChanges;
         DriverAnimation::shiftRequested = true;
     }
+    listenToWiper();
     // Drift counter and its read-out.
     if (Menu::mountain || Menu::mapdrift) driftStep(a->skidRatio);
     if (kd::Text* t = DriftText.get()) {
@@ -133,6 +148,8 @@ KD_COMPONENT(CarSound) {
     t.field("audio", &CarSound::audio);
     t.field("vehicle", &CarSound::vehicle);
     t.field("isManuel", &CarSound::isManuel);
+    t.field("wiper", &CarSound::wiper);
+    t.field("wiperSound", &CarSound::wiperSound);
     t.handler("AbarthExhaustOn", &CarSound::AbarthExhaustOn);
     t.handler("AbarthExhaustOff", &CarSound::AbarthExhaustOff);
 }

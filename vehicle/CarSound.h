@@ -13,6 +13,7 @@
 //              read-out and clears the counter; else the counter grows by 1 a frame and from 101
 //              the read-out shows "POINT: " and the count
 //   font       the shown read-out grows by 1 a frame up to 30; hidden it is 14
+//   wipers     each sweep of the wiper arm (a start or a turn of its local z) plays a swish
 // A hit on a body tagged "engel" clears the counter and hides the read-out.
 
 #include "platform/scene/Component.h"
@@ -20,6 +21,7 @@
 
 namespace kd {
 class GameObject;
+class AudioSource;
 class Text;
 class VehicleAudio;
 class VehicleController;
@@ -36,6 +38,8 @@ public:
     float ibreX = 0;                    ///< degrees, the needles' fixed tilt about x
     kd::Ref<kd::VehicleAudio> audio;    ///< on the same object when empty
     kd::Ref<kd::VehicleController> vehicle;  ///< on the same object when empty
+    kd::Ref<kd::GameObject> wiper;           ///< a wiper arm: each of its sweeps makes a swish
+    kd::Ref<kd::AudioSource> wiperSound;     ///< plays the "wiper" one-shot
 
     // ---- state ----
     bool isManuel = false;  ///< the manual engine model, from "manuelGear" at start
@@ -65,5 +69,8 @@ public:
 
 private:
     void showDrift(bool on);
+    void listenToWiper();
     int seenGearChanges_ = 0;
+    float wiperZ_ = 0;   ///< the arm's local z last frame, degrees
+    int wiperWay_ = 0;   ///< -1, 0 (at rest) or +1: which way it moved last frame
 };

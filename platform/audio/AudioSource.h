@@ -4,7 +4,7 @@
 // the state still moves exactly as it would, so the game and its tests see the same thing.
 //
 // Clips are synthesized (platform/audio/SoundSynth.h) and named: "engine_0" .. "engine_18",
-// "horn_0" .. "horn_14", "indicator", "skid", "wind", "impact", "music"; "engine_loop" and
+// "horn_0" .. "horn_14", "indicator", "skid", "wind", "impact", "wiper", "music"; "engine_loop" and
 // "horn" stand for the first engine and horn.
 
 #include <cstdint>

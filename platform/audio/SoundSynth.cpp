@@ -436,6 +436,40 @@ AudioClip makeWind() {
     return clip;
 }
 
+AudioClip makeWiper() {
+    // One sweep of a wiper blade: rubber dragged over wet glass (two bands of noise under a
+    // swelling envelope, a faint squeak in the middle) and a soft knock as the arm turns back.
+    const float seconds = 0.6f, knockAt = 0.44f;
+    const std::size_t n = static_cast<std::size_t>(seconds * kRate);
+    Rng rng(7000);
+    std::vector<float> a(n), b(n);
+    for (std::size_t i = 0; i < n; ++i) a[i] = b[i] = rng.bipolar();
+    synth::filterInPlace(a, synth::Biquad::bandPass(kRate, 1700, 1.2f), false);
+    synth::filterInPlace(b, synth::Biquad::bandPass(kRate, 320, 2), false);
+    std::vector<float> out(n, 0.0f);
+    double phase = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = float(i) / kRate;
+        const float sweep = std::clamp(t / knockAt, 0.0f, 1.0f);
+        const float env = std::sin(float(kTwoPi) * 0.5f * sweep) * (t < knockAt ? 1.0f : 0.0f);
+        phase += (1250 + 60 * std::sin(float(kTwoPi) * 9 * t)) / kRate;
+        const float squeak = 0.25f * std::sin(float(kTwoPi * phase)) * std::pow(std::sin(float(kTwoPi) * 0.5f * sweep), 6.0f);
+        out[i] = env * (0.7f * a[i] + 0.9f * b[i] + squeak);
+    }
+    strike(out, false, knockAt, 170, 0.018f, 0.5f);
+    strike(out, false, knockAt, 620, 0.006f, 0.2f);
+    for (std::size_t i = 0; i < n; ++i) {  // and let the tail die away completely
+        const float t = float(i) / kRate;
+        if (t > knockAt + 0.08f) out[i] *= std::max(0.0f, 1 - (t - knockAt - 0.08f) / (seconds - knockAt - 0.1f));
+    }
+    normalize(out, 0.6f);
+    AudioClip clip;
+    clip.name = "wiper";
+    clip.samples = std::move(out);
+    clip.loop = false;
+    return clip;
+}
+
 AudioClip makeImpact() {
     // A crash: the body's low thud, the crunch of panels, metal ringing and a few bits of debris.
     const std::size_t n = static_cast<std::size_t>(1.2 * kRate);
@@ -614,6 +648,7 @@ std::unique_ptr<AudioClip> build(const std::string& name) {
     if (name == "skid") return std::make_unique<AudioClip>(makeSkid());
     if (name == "wind") return std::make_unique<AudioClip>(makeWind());
     if (name == "impact") return std::make_unique<AudioClip>(makeImpact());
+    if (name == "wiper") return std::make_unique<AudioClip>(makeWiper());
     if (name == "music") return std::make_unique<AudioClip>(makeMusic());
     if (name == "tone_440") return std::make_unique<AudioClip>(makeTone440());
     return nullptr;
@@ -649,7 +684,7 @@ std::vector<std::string> AudioClips::names() {
     std::vector<std::string> out;
     for (int i = 0; i < kEngines; ++i) out.push_back("engine_" + std::to_string(i));
     for (int i = 0; i < kHorns; ++i) out.push_back("horn_" + std::to_string(i));
-    for (const char* n : {"indicator", "skid", "impact", "wind", "music", "tone_440"}) out.emplace_back(n);
+    for (const char* n : {"indicator", "skid", "impact", "wiper", "wind", "music", "tone_440"}) out.emplace_back(n);
     return out;
 }
 

@@ -241,3 +241,35 @@ TEST_F(CarSoundTest, TheExhaustFilterIsMadeOnceAndSwitched) {
 }
 
 }  // namespace
+
+// ---- wipers -------------------------------------------------------------------------------------
+
+TEST_F(CarSoundTest, EachSweepOfTheWiperPlaysOneSwish) {
+    const char* car = R"({"objects": [{"name": "Car", "components": [
+        {"type": "VehicleAudio"}, {"type": "CarSound", "wiper": "Car/Wiper", "wiperSound": "Car/Swish"}],
+        "children": [{"name": "Wiper", "euler": [-32, -10, 0]},
+                     {"name": "Swish", "components": [{"type": "AudioSource", "clip": "wiper", "playOnAwake": false}]}]}]})";
+    loadScene("wipers", car);
+    step();
+    kd::GameObject* wiper = at("Car/Wiper");
+    auto* swish = comp<kd::AudioSource>("Car/Swish");
+    struct Row { const char* what; float z; std::size_t swishes; } rows[] = {
+        {"at rest", 0, 0},
+        {"still at rest", 0, 0},
+        {"starts the sweep out", 10, 1},
+        {"carries on", 40, 1},
+        {"reaches the far end", 80, 1},
+        {"turns back", 60, 2},
+        {"carries on back", 20, 2},
+        {"home", 0, 2},
+        {"rests at home", 0, 2},
+        {"a new sweep out", 5, 3},
+    };
+    for (const Row& r : rows) {
+        wiper->transform().setLocalEulerAngles({-32, -10, r.z});
+        comp<CarSound>("Car")->lateUpdate();
+        EXPECT_EQ(swish->pendingOneShots().size(), r.swishes) << r.what;
+    }
+    ASSERT_FALSE(swish->pendingOneShots().empty());
+    EXPECT_EQ(swish->pendingOneShots().back().clip, "wiper");
+}
