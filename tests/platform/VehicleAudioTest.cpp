@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/VehicleAudio.h"
+#include "tests/platform/EngineFixture.h"
 
 namespace kd {
 namespace {
@@ -339,9 +341,13 @@ TEST_F(VehicleAudioModel, ManualShiftsUseTheGearUpAndDownRates) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.gear);
         audio.gear = r.gear;
+        const int changesBefore = audio.gearChanges;
         audio.step(inputOf(c));
         EXPECT_FLOAT_EQ(audio.revDampingRate, r.rate);
         EXPECT_EQ(audio.lastGear, r.gear);
+        // Every change of gear is counted once, for the gauges and gestures that follow it.
+        // (Each row's gear differs from the one before; the first is the model's own gear 1.)
+        EXPECT_EQ(audio.gearChanges - changesBefore, &r == &rows[0] ? 0 : 1);
     }
 }
 
@@ -353,6 +359,40 @@ TEST_F(VehicleAudioModel, ManualWithNoDrivenWheelIsSilent) {
     run(audio, c, 10);
     EXPECT_FALSE(audio.engineRunning);
     EXPECT_EQ(audio.engine.volume, 0);
+}
+
+// ---- impacts through the one-shot path ----
+
+class VehicleAudioImpacts : public test::EngineFixture {};
+
+TEST_F(VehicleAudioImpacts, EachAudibleContactIsAOneShotSoCrashesOverlap) {
+    loadScene("car", R"({"objects": [{"name": "Car", "components": [
+        {"type": "VehicleAudio", "impactSound": "Car/Impact"}],
+        "children": [{"name": "Impact", "components": [
+          {"type": "AudioSource", "clip": "impact", "loop": false, "playOnAwake": false}]}]}]})");
+    step();
+    auto* audio = comp<VehicleAudio>("Car");
+    auto* source = comp<AudioSource>("Car/Impact");
+    const VehicleAudioSettings& s = audio->settings;
+    struct Row { float speed; std::size_t shots; } rows[] = {
+        {0.5f * s.impactMinSpeed, 0},  // too soft: silent
+        {s.impactMinSpeed, 1},
+        {s.impactMaxSpeed, 2},         // the second one plays over the first
+        {0, 2},
+    };
+    for (const Row& r : rows) {
+        Collision c;
+        c.relativeVelocity = {0, 0, r.speed};
+        audio->onCollisionEnter(c);
+        ASSERT_EQ(source->pendingOneShots().size(), r.shots) << r.speed;
+        if (r.shots == 0) continue;
+        const AudioSource::OneShot& last = source->pendingOneShots().back();
+        EXPECT_EQ(last.clip, "impact");
+        EXPECT_NEAR(last.volumeScale, audio->impactLevel(r.speed > 0 ? r.speed : s.impactMaxSpeed).volume, 1e-5f);
+    }
+    EXPECT_EQ(audio->impacts, 2);
+    EXPECT_FALSE(source->isPlaying()) << "the source itself is not restarted";
+    EXPECT_NEAR(source->pitch, audio->impactLevel(s.impactMaxSpeed).pitch, 1e-5f);
 }
 
 }  // namespace
