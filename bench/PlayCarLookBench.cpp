@@ -32,9 +32,10 @@ namespace {
 
 using namespace kd;
 
-const char* const kKeys[] = {"jant", "renk", "renkCam", "egzoz", "spoyler", "ton", "tarka", "tyan",
-                             "roof", "guard", "anten", "decal", "hood", "detail", "detailon", "cover",
-                             "flag", "camurlukL", "neon", "driver", "far", "sis"};
+const char* const kKeys[] = {"jant",  "renk",   "renkCam",  "egzoz", "spoyler", "ton",
+                             "tarka", "tyan",   "roof",     "guard", "anten",   "decal",
+                             "hood",  "detail", "detailon", "cover", "flag",    "camurlukL",
+                             "neon",  "driver", "far",      "sis"};
 
 void fillStore(bool dressed) {
     installSavedStore(makeMemoryStore());
@@ -53,11 +54,12 @@ struct CarEngine {
     Engine engine;
     CarEngine() {
         Log::setEcho(false);
-        engine.setAssetDir((std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
+        engine.setAssetDir(
+            (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string());
         Engine* e = &engine;
         engine.registerScene("car_only", [e] {
-            return SceneLoader::parse(*e, R"({"objects": [{"name": "Car_0", "instance": "Car_0"}]})",
-                                      "car_only.json");
+            return SceneLoader::parse(
+                *e, R"({"objects": [{"name": "Car_0", "instance": "Car_0"}]})", "car_only.json");
         });
     }
     ~CarEngine() { Log::setEcho(true); }
@@ -86,8 +88,9 @@ void PlayCarLookStart(benchmark::State& state) {
         return;
     }
     std::vector<HeadlightControl*> lamps;
-    for (GameObject* o : {c.engine.scene().findPath("Car_0/flareR"), c.engine.scene().findPath("Car_0/flareL"),
-                          c.engine.scene().findPath("Car_0/fogR"), c.engine.scene().findPath("Car_0/fogL")})
+    for (GameObject* o :
+         {c.engine.scene().findPath("Car_0/flareR"), c.engine.scene().findPath("Car_0/flareL"),
+          c.engine.scene().findPath("Car_0/fogR"), c.engine.scene().findPath("Car_0/fogL")})
         if (o)
             if (auto* l = o->getComponent<HeadlightControl>()) lamps.push_back(l);
     for (auto _ : state) {

@@ -39,7 +39,8 @@ kd::GameObject* makeFigure(kd::Templates& templates, int i) {
 int Drivers::count() {
     if (drivers.empty()) {
         kd::Templates& templates = kd::Engine::current().templates();
-        for (int i = 0; i < kd::CarParts::count("driver"); ++i) drivers.emplace_back(makeFigure(templates, i));
+        for (int i = 0; i < kd::CarParts::count("driver"); ++i)
+            drivers.emplace_back(makeFigure(templates, i));
     }
     return static_cast<int>(drivers.size());
 }
@@ -49,4 +50,6 @@ kd::GameObject* Drivers::figure(int i) {
     return drivers[static_cast<std::size_t>(i)].get();
 }
 
-KD_COMPONENT(Drivers) { t.field("drivers", &Drivers::drivers); }
+KD_COMPONENT(Drivers) {
+    t.field("drivers", &Drivers::drivers);
+}

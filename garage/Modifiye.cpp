@@ -32,8 +32,8 @@ bool dressed(const ShopCategory& c) {
 }
 
 /// The part lists, in the order they are shown.
-const char* const kPartOrder[] = {"spoyler", "tarka", "ton",    "tyan",   "roof",
-                                  "guard",   "anten", "decal",  "hood",   "flag",
+const char* const kPartOrder[] = {"spoyler", "tarka",    "ton",   "tyan", "roof",
+                                  "guard",   "anten",    "decal", "hood", "flag",
                                   "detail",  "detailon", "egzoz"};
 
 /// Index `i` of a list of `n` items, or 0 (with a warning) when the saved value lies outside.
@@ -54,10 +54,13 @@ constexpr std::array<int, 4> kTint[21] = {
     {255, 192, 0, 30},   {139, 0, 0, 30},     {139, 105, 20, 30}, {100, 149, 237, 30},
     {47, 79, 79, 30}};
 
-kd::Color colorOf(const std::array<int, 4>& c) { return kd::Color::fromBytes(c[0], c[1], c[2], c[3]); }
+kd::Color colorOf(const std::array<int, 4>& c) {
+    return kd::Color::fromBytes(c[0], c[1], c[2], c[3]);
+}
 
 // Suspension travel of a wheel pair.
-void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
+void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b,
+               float v) {
     for (std::size_t w : {a, b})
         if (w < wheels.size() && wheels[w]) wheels[w]->suspensionDistance = v;
 }
@@ -71,7 +74,9 @@ void turnCamber(kd::WheelCollider* w, float degrees) {
 
 }  // namespace
 
-std::array<int, 4> Modifiye::windowTintRow(int i) { return kTint[i >= 1 && i <= 20 ? i : 0]; }
+std::array<int, 4> Modifiye::windowTintRow(int i) {
+    return kTint[i >= 1 && i <= 20 ? i : 0];
+}
 
 ObjectList* Modifiye::list(std::string_view key) {
     auto it = lists.find(key);
@@ -83,7 +88,9 @@ int Modifiye::selection(std::string_view key) const {
     return it == selections.end() ? 0 : it->second;
 }
 
-void Modifiye::onCreate() { build(); }
+void Modifiye::onCreate() {
+    build();
+}
 
 void Modifiye::build() {
     if (built_) return;
@@ -106,14 +113,20 @@ void Modifiye::build() {
         lists[key] = std::move(l);
     }
     if (!haveRims)
-        for (std::size_t r = 0; r < made.rims.size() && r < j.size(); ++r) j[r] = std::move(made.rims[r].jant);
+        for (std::size_t r = 0; r < made.rims.size() && r < j.size(); ++r)
+            j[r] = std::move(made.rims[r].jant);
     if (cover.empty()) cover = std::move(made.textures["cover"]);
     if (TexCamurlukL.empty()) TexCamurlukL = std::move(made.textures["camurlukL"]);
-    if (!made.lists.empty() || !made.rims.empty())
+    // The stock parts give way only to objects that were really made.
+    bool madeAny = !made.lists.empty();
+    for (const FourJants& r : made.rims) madeAny = madeAny || !r.jant.empty();
+    if (madeAny)
         for (const auto& o : standIns) setActive(o, false);
 }
 
-void Modifiye::start() { dress(); }
+void Modifiye::start() {
+    dress();
+}
 
 void Modifiye::dress() {
     kd::SavedStore& s = kd::savedStore();
@@ -153,13 +166,15 @@ void Modifiye::dress() {
         for (kd::LensFlare* l : lamps)
             if (l) l->flare = f;
     };
-    fit(flareDaTa ? &flareDaTa->flares : nullptr, "far", selection("far"), {flareR.get(), flareL.get()});
+    fit(flareDaTa ? &flareDaTa->flares : nullptr, "far", selection("far"),
+        {flareR.get(), flareL.get()});
     fit(fogDaTa ? &fogDaTa->flares : nullptr, "sis", selection("sis"), {fogR.get(), fogL.get()});
     // 11. rims
     for (ObjectList& model : j)
         for (std::size_t w = 0; w < model.size() && w < 4; ++w) setActive(model[w], false);
     const int rim = selection("jant");
-    for (const auto& o : j[static_cast<std::size_t>(mended("jant", rim, j.size()))]) setActive(o, true);
+    for (const auto& o : j[static_cast<std::size_t>(mended("jant", rim, j.size()))])
+        setActive(o, true);
     // 12. paint, neon, window tint
     if (mat) mat->setColor("_Color", colorOf(Menu::bodyColorRow(selection("renk"))));
     if (neon) neon->setColor("_TintColor", colorOf(Menu::neonColorRow(selection("neon"))));
@@ -174,7 +189,8 @@ void Modifiye::dress() {
     const int m = selection("camurlukL");
     const int mi = m == 0 ? 0 : mended("camurlukL", m, TexCamurlukL.size());
     if (mi != 0) {
-        if (matCamurlukL) matCamurlukL->setTexture("_MainTex", TexCamurlukL[static_cast<std::size_t>(mi)]);
+        if (matCamurlukL)
+            matCamurlukL->setTexture("_MainTex", TexCamurlukL[static_cast<std::size_t>(mi)]);
         setActive(ObjCamurlukL, true);
     } else {
         if (matCamurlukL) matCamurlukL->setTexture("_MainTex", nullptr);
@@ -247,8 +263,7 @@ KD_COMPONENT(Modifiye) {
     for (const ShopCategory& c : ShopTable::categories()) {
         if (!dressed(c)) continue;
         const std::string key = c.key;
-        if (c.listField)
-            t.field(c.listField, [key](Modifiye& m) { return &m.lists[key]; });
+        if (c.listField) t.field(c.listField, [key](Modifiye& m) { return &m.lists[key]; });
         t.field(c.selectedField, [key](Modifiye& m) { return &m.selections[key]; });
     }
     for (int r = 0; r < Modifiye::kRimModels; ++r)

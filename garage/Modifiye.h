@@ -36,16 +36,16 @@ public:
     static constexpr int kRimModels = 47;  ///< rim lists j_0 .. j_46
 
     // ---- set in the scene ----
-    kd::Ref<kd::GameObject> Duman;                 ///< exhaust smoke
-    kd::Ref<kd::TextMesh> plaka, plaka2;           ///< the two licence plates
-    kd::Ref<kd::TextMesh> camOn, camArka;          ///< front and rear windscreen texts
+    kd::Ref<kd::GameObject> Duman;         ///< exhaust smoke
+    kd::Ref<kd::TextMesh> plaka, plaka2;   ///< the two licence plates
+    kd::Ref<kd::TextMesh> camOn, camArka;  ///< front and rear windscreen texts
     kd::Ref<FlareData> flareDaTa;
     kd::Ref<FogData> fogDaTa;
     kd::Ref<kd::LensFlare> flareR, flareL, fogR, fogL;
-    std::vector<kd::Ref<kd::WheelCollider>> wc;    ///< 0 and 1 front, 2 and 3 rear
+    std::vector<kd::Ref<kd::WheelCollider>> wc;     ///< 0 and 1 front, 2 and 3 rear
     kd::MaterialRef mat, mat3, neon, matCamurlukL;  ///< paint and cover, windows, neon, mudguard
     kd::Ref<kd::GameObject> ObjCamurlukL, neonMesh;
-    kd::Ref<kd::Slider> slid_left, slid_right;     ///< optional suspension sliders of the scene
+    kd::Ref<kd::Slider> slid_left, slid_right;  ///< optional suspension sliders of the scene
     /// Where the part objects are made when the lists are empty: the body parts' parent and
     /// the rims' parents (FL, FR, RL, RR: the wheels' spinning visuals).
     kd::Ref<kd::GameObject> body;
@@ -58,7 +58,7 @@ public:
     /// One object per item by selection key ("spoyler", "ton"): the fields `spoyler`,
     /// `tamponOn`, ... `egzoz`.
     std::map<std::string, ObjectList, std::less<>> lists;
-    std::array<ObjectList, kRimModels> j;          ///< `j_0` .. `j_46`: each rim model's wheels
+    std::array<ObjectList, kRimModels> j;             ///< `j_0` .. `j_46`: each rim model's wheels
     std::vector<kd::TextureRef> cover, TexCamurlukL;  ///< entry 0 is none
 
     // ---- read at start ----

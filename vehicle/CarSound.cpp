@@ -39,7 +39,9 @@ float CarSound::exhaustOffset(int s) {
     return 0;
 }
 
-float CarSound::revNeedle(float revs) { return revs / kDegreesPerRadian; }
+float CarSound::revNeedle(float revs) {
+    return revs / kDegreesPerRadian;
+}
 
 float CarSound::speedNeedle(float forwardSpeed, bool manual) {
     return std::fabs(forwardSpeed * (manual ? 3.6f : 4.0f));
@@ -58,10 +60,12 @@ void CarSound::start() {
     // The parts outside the car's template are found by their agreed names.
     if (!DriftText)
         if (kd::Scene* scene = gameObject().scene())
-            if (kd::GameObject* o = scene->findPath("Controls/DriftText")) DriftText = o->getComponent<kd::Text>();
+            if (kd::GameObject* o = scene->findPath("Controls/DriftText"))
+                DriftText = o->getComponent<kd::Text>();
     if (!ibre_gaz) ibre_gaz = gameObject().transform().find("Interior/Dash/RevGauge/ibre_gaz");
     if (!ibre_hiz) ibre_hiz = gameObject().transform().find("Interior/Dash/SpeedGauge/ibre_hiz");
-    if (kd::Text* t = DriftText.get(); t && !t->gameObject().activeSelf()) t->fontSize = kFontHidden;
+    if (kd::Text* t = DriftText.get(); t && !t->gameObject().activeSelf())
+        t->fontSize = kFontHidden;
     if (kd::GameObject* w = wiper.get()) wiperZ_ = w->transform().localEulerAngles().z;
 }
 
@@ -131,7 +135,8 @@ void CarSound::onCollisionEnter(const kd::Collision& c) {
 
 void CarSound::AbarthExhaustOn() {
     if (kd::VehicleAudio* a = audio.get())
-        if (kd::AudioSource* s = a->engineSound.get()) s->enableHighPass(kHighPassCutoff, kHighPassResonance);
+        if (kd::AudioSource* s = a->engineSound.get())
+            s->enableHighPass(kHighPassCutoff, kHighPassResonance);
 }
 
 void CarSound::AbarthExhaustOff() {

@@ -32,11 +32,11 @@ public:
     static int tempDrift;  ///< frames of the slide now going on; survives scene loads
 
     // ---- set in the scene (found by name when empty) ----
-    kd::Ref<kd::Text> DriftText;        ///< "Controls/DriftText"
-    kd::Ref<kd::GameObject> ibre_gaz;   ///< "Interior/Dash/RevGauge/ibre_gaz" under the car
-    kd::Ref<kd::GameObject> ibre_hiz;   ///< "Interior/Dash/SpeedGauge/ibre_hiz" under the car
-    float ibreX = 0;                    ///< degrees, the needles' fixed tilt about x
-    kd::Ref<kd::VehicleAudio> audio;    ///< on the same object when empty
+    kd::Ref<kd::Text> DriftText;             ///< "Controls/DriftText"
+    kd::Ref<kd::GameObject> ibre_gaz;        ///< "Interior/Dash/RevGauge/ibre_gaz" under the car
+    kd::Ref<kd::GameObject> ibre_hiz;        ///< "Interior/Dash/SpeedGauge/ibre_hiz" under the car
+    float ibreX = 0;                         ///< degrees, the needles' fixed tilt about x
+    kd::Ref<kd::VehicleAudio> audio;         ///< on the same object when empty
     kd::Ref<kd::VehicleController> vehicle;  ///< on the same object when empty
     kd::Ref<kd::GameObject> wiper;           ///< a wiper arm: each of its sweeps makes a swish
     kd::Ref<kd::AudioSource> wiperSound;     ///< plays the "wiper" one-shot
@@ -71,6 +71,6 @@ private:
     void showDrift(bool on);
     void listenToWiper();
     int seenGearChanges_ = 0;
-    float wiperZ_ = 0;   ///< the arm's local z last frame, degrees
-    int wiperWay_ = 0;   ///< -1, 0 (at rest) or +1: which way it moved last frame
+    float wiperZ_ = 0;  ///< the arm's local z last frame, degrees
+    int wiperWay_ = 0;  ///< -1, 0 (at rest) or +1: which way it moved last frame
 };

@@ -15,7 +15,8 @@ float DriverAnimation::depthAt(float t) const {
 
 void DriverAnimation::onCreate() {
     rest_.clear();
-    for (const auto& a : arm) rest_.push_back(a ? a->transform().localRotation() : kd::Quat::identity());
+    for (const auto& a : arm)
+        rest_.push_back(a ? a->transform().localRotation() : kd::Quat::identity());
 }
 
 void DriverAnimation::update() {
