@@ -492,22 +492,27 @@ TEST_F(LevelRunTest, ARunStartsClearOfWhatThePreviousRunLeft) {
         const char* scene;
         bool* flag;
         int* index;
+        int value;
         const char* manager;
     } rows[] = {
-        {"Parking", nullptr, &Level_Park::selectedLeveL_park, "GameManager"},
-        {"ParkingFloor", nullptr, &Level_ParkFloor::selectedLeveL_parkfloor, "Manager_ParkingFloor"},
-        {"Ramp", nullptr, &Level_Ramps::selectedLeveL_ramps, "Ramps_Menu"},
-        {"Race", &Menu::lap, &Level_Lap::selectedLeveL_lap, "Manager_Lap"},
-        {"Mountain", &Menu::lapNew, &Level_Lapnew::selectedLeveL_lapnew, "Manager_LapNew"},
-        {"Airport", &Menu::breaking, &Level_Break::selectedLeveL_break, "Manager_Break"},
-        {"Free_1", &Menu::career, &Level_Career::selectedLeveL_career, "Career_menu"},
-        {"City", &Menu::careerNew, &LevelCareerNew::selectedLeveL_careerNew, "CareerMenuNew"},
+        {"Parking", nullptr, &Level_Park::selectedLeveL_park, 0, "GameManager"},
+        // No level object, so no finish spot: only a cleared EndGameState keeps it running.
+        {"Parking", nullptr, &Level_Park::selectedLeveL_park, -1, "GameManager"},
+        {"ParkingFloor", nullptr, &Level_ParkFloor::selectedLeveL_parkfloor, 0, "Manager_ParkingFloor"},
+        {"Ramp", nullptr, &Level_Ramps::selectedLeveL_ramps, 0, "Ramps_Menu"},
+        {"Ramp", nullptr, &Level_Ramps::selectedLeveL_ramps, -1, "Ramps_Menu"},
+        {"Race", &Menu::lap, &Level_Lap::selectedLeveL_lap, 0, "Manager_Lap"},
+        {"Mountain", &Menu::lapNew, &Level_Lapnew::selectedLeveL_lapnew, 0, "Manager_LapNew"},
+        {"Airport", &Menu::breaking, &Level_Break::selectedLeveL_break, 0, "Manager_Break"},
+        {"Free_1", &Menu::career, &Level_Career::selectedLeveL_career, 0, "Career_menu"},
+        {"Free_0", &Menu::career, &Level_Career::selectedLeveL_career, -1, "Career_menu"},
+        {"City", &Menu::careerNew, &LevelCareerNew::selectedLeveL_careerNew, 0, "CareerMenuNew"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.manager);
+        SCOPED_TRACE(std::string(r.manager) + " " + std::to_string(r.value));
         freshRun();
         if (r.flag) *r.flag = true;
-        *r.index = 0;
+        *r.index = r.value;
         // A finished (and a failed) run left its flags behind.
         const kd::ComponentType* t = kd::TypeRegistry::instance().find(r.manager);
         *static_cast<bool*>(t->findStatic("EndGameState")->address) = true;
