@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 #include "driving/steer.h"
 #include "driving/t_light_red.h"
@@ -105,8 +107,29 @@ const RunRules& RunRules::of(const char* manager) {
 }
 
 bool RunRules::hasField(const std::string& name) const {
-    const std::string list = std::string(" ") + fields + " ";
-    return list.find(" " + name + " ") != std::string::npos;
+    const std::string_view list = fields;
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == name) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+namespace {
+std::map<std::string, LevelRun* (*)(kd::Component&), std::less<>>& managers() {
+    static std::map<std::string, LevelRun* (*)(kd::Component&), std::less<>> m;
+    return m;
+}
+}  // namespace
+
+void LevelRun::addManager(const char* name, RunOf runOf) { managers()[name] = runOf; }
+
+LevelRun* LevelRun::of(kd::Component& manager) {
+    if (!manager.type()) return nullptr;
+    auto it = managers().find(manager.type()->name);
+    return it == managers().end() ? nullptr : it->second(manager);
 }
 
 // ---- set-up and frame step ------------------------------------------------------------------
@@ -191,7 +214,7 @@ void LevelRun::setUp() {
         cn = scene.findObjectOfType<CountNumber>();
         countObj = cn ? cn->countNumber : kNoCountNumber;
         if (cn)
-            if (kd::Text* t = countText.get()) t->text = "/" + std::to_string(countObj);
+            if (kd::Text* t = countText.get()) t->text = std::string("/").append(std::to_string(countObj));
     }
 }
 
@@ -287,7 +310,7 @@ void LevelRun::finishRun() {
     }
     kd::savedStore().setInt(key(), result);
     if (rules_.finish == RunRules::FinishTest::Chain)
-        if (kd::Text* t = collected.get()) t->text = "Collected " + std::to_string(Checkpoint::cp_point);
+        if (kd::Text* t = collected.get()) t->text = std::string("Collected ").append(std::to_string(Checkpoint::cp_point));
     boolCheck = false;
     if (rules_.breakCount) MissionComplatedBreak::collectNumber = 0;
     pay(levelMoney);

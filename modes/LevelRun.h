@@ -22,6 +22,7 @@
 // stopping the car; navigation; rewarded offers; registration.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ public:
     /// The star count for `secondsLeft`: 3 above 20, 2 above 6, else 1.
     static int starsFor(float secondsLeft);
 
+    /// The run a level manager holds; null for any other component.
+    static LevelRun* of(kd::Component& manager);
+
     /// Registers the row's fields, the handlers and `EndGameState` for manager type T, which
     /// holds its LevelRun as `run`.
     template <class T>
@@ -161,6 +165,8 @@ public:
 private:
     template <class F>
     static void eachField(F&& f);
+    using RunOf = LevelRun* (*)(kd::Component&);
+    static void addManager(const char* name, RunOf runOf);
     void finishRun();
     void failRun();
     void showReason();
@@ -235,6 +241,7 @@ void LevelRun::reflect(kd::TypeBuilder<T>& t) {
             t.field(name, [member](T& m) { return &(m.run.*member); });
         });
     }
+    addManager(T::kName, [](kd::Component& c) { return &static_cast<T&>(c).run; });
     if constexpr (requires { T::EndGameState; }) t.staticField("EndGameState", &T::EndGameState);
     t.handler("FinishControl", [](T& m) { m.run.FinishControl(); });
     t.handler("LevelFinish", [](T& m) { m.run.LevelFinish(); });
