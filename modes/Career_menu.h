@@ -1,0 +1,18 @@
+#pragma once
+// The career level manager (Free_0, Free_1): park at the finish spot without running a red light, crashing or entering a fail zone; no time.
+// The run itself (set-up, time bar, finish and failure, panels, navigation, rewarded offers) is
+// the mode's row of LevelRun; this component holds it and gives it the frame.
+
+#include "modes/LevelRun.h"
+#include "platform/scene/Component.h"
+
+class Career_menu : public kd::Component {
+public:
+    static constexpr const char* kName = "Career_menu";
+    static bool EndGameState;  ///< the run's finish test holds; cleared when a run starts
+    LevelRun run{RunRules::of(kName), &EndGameState};
+
+    /// Run set-up, when the object first becomes active (after the spawner made the level).
+    void start() override;
+    void update() override;
+};
