@@ -65,7 +65,7 @@ struct LevelRecordFile {
 /// only its own level.
 struct LevelRecordSurvey {
     std::string path;                    ///< as messages name it
-    std::string error;                   ///< why the file as a whole cannot be read; empty if it can
+    std::string error;                   ///< why the whole file cannot be read; empty if it can
     std::vector<LevelRow> rows;          ///< every row of the file, good or bad
     std::vector<std::string> rowErrors;  ///< one per row: empty for a good row, else the message
     kd::SceneDocumentRef document;       ///< the parse the rows point into

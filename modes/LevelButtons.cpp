@@ -65,7 +65,9 @@ bool LevelButtons::playable(int number) const {
            playable_[static_cast<std::size_t>(number - 1)];
 }
 
-void LevelButtons::Back() { kd::Engine::current().requestLoad("menu"); }
+void LevelButtons::Back() {
+    kd::Engine::current().requestLoad("menu");
+}
 
 void LevelButtons::onCreate() {
     const LevelListMode* m = LevelLists::findMode(mode);

@@ -12,10 +12,17 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void LevelCareerNew::start() { LevelLists::open(row()); }
-void LevelCareerNew::update() { LevelLists::watchBackKey(); }
-void LevelCareerNew::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void LevelCareerNew::start() {
+    LevelLists::open(row());
+}
+void LevelCareerNew::update() {
+    LevelLists::watchBackKey();
+}
+void LevelCareerNew::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(LevelCareerNew) {
-    reflectLevelSelection<LevelCareerNew>(t, "selectedLeveL_careerNew", &LevelCareerNew::selectedLeveL_careerNew);
+    reflectLevelSelection<LevelCareerNew>(t, "selectedLeveL_careerNew",
+                                          &LevelCareerNew::selectedLeveL_careerNew);
 }

@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void LevelCpNew::start() { LevelLists::open(row()); }
-void LevelCpNew::update() { LevelLists::watchBackKey(); }
-void LevelCpNew::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void LevelCpNew::start() {
+    LevelLists::open(row());
+}
+void LevelCpNew::update() {
+    LevelLists::watchBackKey();
+}
+void LevelCpNew::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(LevelCpNew) {
     reflectLevelSelection<LevelCpNew>(t, "selectedLeveL_cpNew", &LevelCpNew::selectedLeveL_cpNew);

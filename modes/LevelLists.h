@@ -38,10 +38,10 @@ enum class ResultDisplay {
 
 /// One level list.
 struct LevelListMode {
-    const char* mode;        ///< the record file's name: assets/levels/<mode>.json
-    const char* listScene;   ///< "level_park"
-    const char* selection;   ///< the selection screen class on each button: "Level_Park"
-    int* index;              ///< the mode's selected level index (a static of that class)
+    const char* mode;       ///< the record file's name: assets/levels/<mode>.json
+    const char* listScene;  ///< "level_park"
+    const char* selection;  ///< the selection screen class on each button: "Level_Park"
+    int* index;             ///< the mode's selected level index (a static of that class)
     std::vector<std::pair<bool*, bool>> flags;  ///< Menu flags set when the list opens
     /// The play scene `Bas` loads; empty for the two Free venues picked by the index's parity.
     const char* playScene;

@@ -1,6 +1,6 @@
 #pragma once
-// A parking level: a level button's result picture. When the list starts it reads the saved result of
-// the button's level ("p_" + the level index, the button's number - 1) and shows that element of
+// A parking level: a level button's result picture. When the list starts it reads the saved result
+// of the button's level ("p_" + the level index, the button's number - 1) and shows that element of
 // `starTex` on the image of its own object.
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-// A multi-storey parking level: a level button's result picture. When the list starts it reads the saved result of
-// the button's level ("pf_" + the level index, the button's number - 1) and shows that element of
-// `starTex` on the image of its own object.
+// A multi-storey parking level: a level button's result picture. When the list starts it reads the
+// saved result of the button's level ("pf_" + the level index, the button's number - 1) and shows
+// that element of `starTex` on the image of its own object.
 
 #include <string>
 #include <vector>

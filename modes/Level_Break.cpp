@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Break::start() { LevelLists::open(row()); }
-void Level_Break::update() { LevelLists::watchBackKey(); }
-void Level_Break::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Break::start() {
+    LevelLists::open(row());
+}
+void Level_Break::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Break::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Break) {
     reflectLevelSelection<Level_Break>(t, "selectedLeveL_break", &Level_Break::selectedLeveL_break);

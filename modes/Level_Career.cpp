@@ -12,10 +12,17 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Career::start() { LevelLists::open(row()); }
-void Level_Career::update() { LevelLists::watchBackKey(); }
-void Level_Career::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Career::start() {
+    LevelLists::open(row());
+}
+void Level_Career::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Career::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Career) {
-    reflectLevelSelection<Level_Career>(t, "selectedLeveL_career", &Level_Career::selectedLeveL_career);
+    reflectLevelSelection<Level_Career>(t, "selectedLeveL_career",
+                                        &Level_Career::selectedLeveL_career);
 }

@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Cp::start() { LevelLists::open(row()); }
-void Level_Cp::update() { LevelLists::watchBackKey(); }
-void Level_Cp::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Cp::start() {
+    LevelLists::open(row());
+}
+void Level_Cp::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Cp::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Cp) {
     reflectLevelSelection<Level_Cp>(t, "selectedLeveL_cp", &Level_Cp::selectedLeveL_cp);

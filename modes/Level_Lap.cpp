@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Lap::start() { LevelLists::open(row()); }
-void Level_Lap::update() { LevelLists::watchBackKey(); }
-void Level_Lap::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Lap::start() {
+    LevelLists::open(row());
+}
+void Level_Lap::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Lap::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Lap) {
     reflectLevelSelection<Level_Lap>(t, "selectedLeveL_lap", &Level_Lap::selectedLeveL_lap);

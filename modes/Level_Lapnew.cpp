@@ -12,10 +12,17 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Lapnew::start() { LevelLists::open(row()); }
-void Level_Lapnew::update() { LevelLists::watchBackKey(); }
-void Level_Lapnew::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Lapnew::start() {
+    LevelLists::open(row());
+}
+void Level_Lapnew::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Lapnew::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Lapnew) {
-    reflectLevelSelection<Level_Lapnew>(t, "selectedLeveL_lapnew", &Level_Lapnew::selectedLeveL_lapnew);
+    reflectLevelSelection<Level_Lapnew>(t, "selectedLeveL_lapnew",
+                                        &Level_Lapnew::selectedLeveL_lapnew);
 }

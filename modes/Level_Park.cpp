@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Park::start() { LevelLists::open(row()); }
-void Level_Park::update() { LevelLists::watchBackKey(); }
-void Level_Park::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Park::start() {
+    LevelLists::open(row());
+}
+void Level_Park::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Park::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Park) {
     reflectLevelSelection<Level_Park>(t, "selectedLeveL_park", &Level_Park::selectedLeveL_park);

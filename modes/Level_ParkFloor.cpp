@@ -12,10 +12,17 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_ParkFloor::start() { LevelLists::open(row()); }
-void Level_ParkFloor::update() { LevelLists::watchBackKey(); }
-void Level_ParkFloor::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_ParkFloor::start() {
+    LevelLists::open(row());
+}
+void Level_ParkFloor::update() {
+    LevelLists::watchBackKey();
+}
+void Level_ParkFloor::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_ParkFloor) {
-    reflectLevelSelection<Level_ParkFloor>(t, "selectedLeveL_parkfloor", &Level_ParkFloor::selectedLeveL_parkfloor);
+    reflectLevelSelection<Level_ParkFloor>(t, "selectedLeveL_parkfloor",
+                                           &Level_ParkFloor::selectedLeveL_parkfloor);
 }

@@ -12,9 +12,15 @@ const LevelListMode& row() {
 }
 }  // namespace
 
-void Level_Ramps::start() { LevelLists::open(row()); }
-void Level_Ramps::update() { LevelLists::watchBackKey(); }
-void Level_Ramps::Bas() { LevelLists::choose(*this, row(), levelName, loading); }
+void Level_Ramps::start() {
+    LevelLists::open(row());
+}
+void Level_Ramps::update() {
+    LevelLists::watchBackKey();
+}
+void Level_Ramps::Bas() {
+    LevelLists::choose(*this, row(), levelName, loading);
+}
 
 KD_COMPONENT(Level_Ramps) {
     reflectLevelSelection<Level_Ramps>(t, "selectedLeveL_ramps", &Level_Ramps::selectedLeveL_ramps);

@@ -15,10 +15,10 @@ class Button;
 
 class Locks : public kd::Component {
 public:
-    std::string str;        ///< the mode's result key prefix ("p_"), set in the scene
-    std::string levelName;  ///< the parent button's name, its level number N
-    std::string lvl;        ///< the saved key read: `str` + (N - 2)
-    int i = 0;              ///< N - 2, the index of the level before
+    std::string str;         ///< the mode's result key prefix ("p_"), set in the scene
+    std::string levelName;   ///< the parent button's name, its level number N
+    std::string lvl;         ///< the saved key read: `str` + (N - 2)
+    int i = 0;               ///< N - 2, the index of the level before
     kd::Ref<kd::Button> go;  ///< the level button (the parent's button when left empty)
 
     void start() override;

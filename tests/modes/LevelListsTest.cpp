@@ -44,42 +44,120 @@ struct Flag {
 };
 
 struct ListCase {
-    const char* scene;      // the list scene the menu button loads
-    const char* menuButton; // Menu handler
-    const char* mode;       // record file
-    const char* selection;  // selection screen class on each button
-    const char* index;      // its static
+    const char* scene;        // the list scene the menu button loads
+    const char* menuButton;   // Menu handler
+    const char* mode;         // record file
+    const char* selection;    // selection screen class on each button
+    const char* index;        // its static
     std::vector<Flag> flags;  // set by the list when it opens
-    const char* playEven;   // play scene for index 0, 2, ...
-    const char* playOdd;    // play scene for index 1, 3, ...
-    const char* prefix;     // saved result key prefix
-    bool threeStars;        // parking lists show 0..3 stars; the others done or not
+    const char* playEven;     // play scene for index 0, 2, ...
+    const char* playOdd;      // play scene for index 1, 3, ...
+    const char* prefix;       // saved result key prefix
+    bool threeStars;          // parking lists show 0..3 stars; the others done or not
 };
 
 const std::vector<ListCase>& lists() {
     static const std::vector<ListCase> c = {
-        {"level_park", "Parking", "park", "Level_Park", "selectedLeveL_park", {}, "Parking",
-         "Parking", "p_", true},
-        {"level_parkfloor", "Parkfloor", "parkfloor", "Level_ParkFloor", "selectedLeveL_parkfloor",
-         {}, "ParkingFloor", "ParkingFloor", "pf_", true},
-        {"level_lap", "Lap", "lap", "Level_Lap", "selectedLeveL_lap", {}, "Race", "Race", "lap_",
+        {"level_park",
+         "Parking",
+         "park",
+         "Level_Park",
+         "selectedLeveL_park",
+         {},
+         "Parking",
+         "Parking",
+         "p_",
+         true},
+        {"level_parkfloor",
+         "Parkfloor",
+         "parkfloor",
+         "Level_ParkFloor",
+         "selectedLeveL_parkfloor",
+         {},
+         "ParkingFloor",
+         "ParkingFloor",
+         "pf_",
+         true},
+        {"level_lap",
+         "Lap",
+         "lap",
+         "Level_Lap",
+         "selectedLeveL_lap",
+         {},
+         "Race",
+         "Race",
+         "lap_",
          false},
-        {"level_lapnew", "Lapnew", "lapnew", "Level_Lapnew", "selectedLeveL_lapnew", {},
-         "Mountain", "Mountain", "lapnew_", false},
-        {"level_break", "Breake", "break", "Level_Break", "selectedLeveL_break",
-         {{&Menu::airport, false}, {&Menu::breaking, true}}, "Airport", "Airport", "break_", false},
-        {"level_ramps", "Ramp", "ramps", "Level_Ramps", "selectedLeveL_ramps", {}, "Ramp", "Ramp",
-         "ramps_", false},
-        {"level_career", "Career", "career", "Level_Career", "selectedLeveL_career",
-         {{&Menu::career, true}, {&Menu::checkpoint, false}}, "Free_1", "Free_0", "career_", false},
-        {"level_carreerNew", "CareerNew", "careerNew", "LevelCareerNew", "selectedLeveL_careerNew",
-         {{&Menu::careerNew, true}, {&Menu::checkpointNew, false}, {&Menu::city, false}}, "City",
-         "City", "careerNew_", false},
-        {"level_cp", "Checkpoint", "cp", "Level_Cp", "selectedLeveL_cp",
-         {{&Menu::career, false}, {&Menu::checkpoint, true}}, "Free_1", "Free_0", "cp_", false},
-        {"level_cpNew", "CheckpointNew", "cpNew", "LevelCpNew", "selectedLeveL_cpNew",
-         {{&Menu::careerNew, false}, {&Menu::checkpointNew, true}, {&Menu::city, false}}, "City",
-         "City", "cpNew_", false},
+        {"level_lapnew",
+         "Lapnew",
+         "lapnew",
+         "Level_Lapnew",
+         "selectedLeveL_lapnew",
+         {},
+         "Mountain",
+         "Mountain",
+         "lapnew_",
+         false},
+        {"level_break",
+         "Breake",
+         "break",
+         "Level_Break",
+         "selectedLeveL_break",
+         {{&Menu::airport, false}, {&Menu::breaking, true}},
+         "Airport",
+         "Airport",
+         "break_",
+         false},
+        {"level_ramps",
+         "Ramp",
+         "ramps",
+         "Level_Ramps",
+         "selectedLeveL_ramps",
+         {},
+         "Ramp",
+         "Ramp",
+         "ramps_",
+         false},
+        {"level_career",
+         "Career",
+         "career",
+         "Level_Career",
+         "selectedLeveL_career",
+         {{&Menu::career, true}, {&Menu::checkpoint, false}},
+         "Free_1",
+         "Free_0",
+         "career_",
+         false},
+        {"level_carreerNew",
+         "CareerNew",
+         "careerNew",
+         "LevelCareerNew",
+         "selectedLeveL_careerNew",
+         {{&Menu::careerNew, true}, {&Menu::checkpointNew, false}, {&Menu::city, false}},
+         "City",
+         "City",
+         "careerNew_",
+         false},
+        {"level_cp",
+         "Checkpoint",
+         "cp",
+         "Level_Cp",
+         "selectedLeveL_cp",
+         {{&Menu::career, false}, {&Menu::checkpoint, true}},
+         "Free_1",
+         "Free_0",
+         "cp_",
+         false},
+        {"level_cpNew",
+         "CheckpointNew",
+         "cpNew",
+         "LevelCpNew",
+         "selectedLeveL_cpNew",
+         {{&Menu::careerNew, false}, {&Menu::checkpointNew, true}, {&Menu::city, false}},
+         "City",
+         "City",
+         "cpNew_",
+         false},
     };
     return c;
 }
@@ -186,7 +264,8 @@ TEST_F(LevelListTest, OpeningAListSetsItsFlagsAndClearsItsIndexOnFortyNamedButto
         for (int n = 1; n <= 40; ++n) {
             GameObject* b = at(path(n));
             ASSERT_NE(b, nullptr) << n;
-            EXPECT_NE(b->getComponent(*type), nullptr) << "button " << n << " carries " << c.selection;
+            EXPECT_NE(b->getComponent(*type), nullptr)
+                << "button " << n << " carries " << c.selection;
             ASSERT_NE(comp<Text>(path(n) + "/Number"), nullptr);
             EXPECT_EQ(comp<Text>(path(n) + "/Number")->text, std::to_string(n));
         }
@@ -298,9 +377,18 @@ TEST(LevelListsNumbers, AButtonsNameReadsAsADecimalNumberOrNone) {
         std::optional<int> number;
     };
     const std::vector<Row> rows = {
-        {"1", 1},       {"40", 40},       {" 7 ", 7},      {"+3", 3},         {"-2", -2},
-        {"0", 0},       {"", std::nullopt}, {"x", std::nullopt}, {"1a", std::nullopt},
-        {"1 2", std::nullopt}, {"+-1", std::nullopt}, {"99999999999", std::nullopt},
+        {"1", 1},
+        {"40", 40},
+        {" 7 ", 7},
+        {"+3", 3},
+        {"-2", -2},
+        {"0", 0},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {"1a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"+-1", std::nullopt},
+        {"99999999999", std::nullopt},
         {"0x10", std::nullopt},
     };
     for (const Row& r : rows) EXPECT_EQ(LevelLists::parseNumber(r.text), r.number) << r.text;
@@ -438,7 +526,8 @@ TEST_F(LevelListTest, LevelsBeyondTheFilesRowsCannotBePlayedYet) {
         SCOPED_TRACE(c.scene);
         writeLevels(c.mode, recordFile(c, 5));
         installSavedStore(makeMemoryStore());
-        for (int i = 0; i < 39; ++i) savedStore().setInt(std::string(c.prefix) + std::to_string(i), 1);
+        for (int i = 0; i < 39; ++i)
+            savedStore().setInt(std::string(c.prefix) + std::to_string(i), 1);
         open(c.scene);
         for (int n = 1; n <= 40; ++n) {
             EXPECT_EQ(button(n)->interactable, n <= 5) << n;
@@ -450,28 +539,48 @@ TEST_F(LevelListTest, LevelsBeyondTheFilesRowsCannotBePlayedYet) {
 }
 
 TEST_F(LevelListTest, ABadFileOrRowLocksOnlyWhatItSpoilsAndTheLogSaysWhere) {
-    const std::string good = R"({"venue": "Parking", "start": {"position": [0, 0.72, 0]}, "time": 60, "money": 10})";
+    const std::string good =
+        R"({"venue": "Parking", "start": {"position": [0, 0.72, 0]}, "time": 60, "money": 10})";
     struct Row {
         const char* comment;
-        std::string text;          // "" writes no file
-        std::vector<int> playable; // of 1..5
-        std::string log;           // after the file's path
+        std::string text;           // "" writes no file
+        std::vector<int> playable;  // of 1..5
+        std::string log;            // after the file's path
     };
     const std::vector<Row> rows = {
         {"no file", "", {}, ": cannot be read"},
         {"not JSON", "{\"levels\": [", {}, ""},
         {"not an object", "[1, 2]", {}, ": the file must hold a JSON object"},
         {"no list", R"({"levels": 3})", {}, ": \"levels\" must be a list of levels"},
-        {"a bad time", "{\"levels\": [" + good + "," + good + ", {\"venue\": \"Parking\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 0, \"money\": 1}," + good + "]}",
-         {1, 2, 4}, ": levels[2].time: must be a number above 0 (seconds)"},
-        {"an unknown venue", "{\"levels\": [" + good + ", {\"venue\": \"Nowhere\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, \"money\": 1}]}",
-         {1}, ": levels[1].venue: no scene \"Nowhere\""},
-        {"another list's venue", "{\"levels\": [{\"venue\": \"Race\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, \"money\": 1}," + good + "]}",
-         {2}, ": levels[0].venue: level 1 of this list is played in \"Parking\", not \"Race\""},
-        {"a row that is no object", "{\"levels\": [" + good + ", 5, " + good + "]}", {1, 3},
+        {"a bad time",
+         "{\"levels\": [" + good + "," + good +
+             ", {\"venue\": \"Parking\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 0, "
+             "\"money\": 1}," +
+             good + "]}",
+         {1, 2, 4},
+         ": levels[2].time: must be a number above 0 (seconds)"},
+        {"an unknown venue",
+         "{\"levels\": [" + good +
+             ", {\"venue\": \"Nowhere\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, "
+             "\"money\": 1}]}",
+         {1},
+         ": levels[1].venue: no scene \"Nowhere\""},
+        {"another list's venue",
+         "{\"levels\": [{\"venue\": \"Race\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, "
+         "\"money\": 1}," +
+             good + "]}",
+         {2},
+         ": levels[0].venue: level 1 of this list is played in \"Parking\", not \"Race\""},
+        {"a row that is no object",
+         "{\"levels\": [" + good + ", 5, " + good + "]}",
+         {1, 3},
          ": levels[1]: a level must be a JSON object"},
-        {"an unknown template", "{\"levels\": [" + good + ", {\"venue\": \"Parking\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, \"money\": 1, \"placements\": [{\"template\": \"pylon\"}]}]}",
-         {1}, ": levels[1].placements[0].template: no template \"pylon\""},
+        {"an unknown template",
+         "{\"levels\": [" + good +
+             ", {\"venue\": \"Parking\", \"start\": {\"position\": [0, 0, 0]}, \"time\": 5, "
+             "\"money\": 1, \"placements\": [{\"template\": \"pylon\"}]}]}",
+         {1},
+         ": levels[1].placements[0].template: no template \"pylon\""},
     };
     const fs::path file = dir_.path() / "levels" / "park.json";
     for (const Row& r : rows) {
@@ -483,7 +592,8 @@ TEST_F(LevelListTest, ABadFileOrRowLocksOnlyWhatItSpoilsAndTheLogSaysWhere) {
         Log::clear();
         open("level_park");
         ASSERT_NE(comp<LevelButtons>("Canvas/Levels"), nullptr);
-        EXPECT_EQ(comp<LevelButtons>("Canvas/Levels")->built(), 40) << "the list opens all the same";
+        EXPECT_EQ(comp<LevelButtons>("Canvas/Levels")->built(), 40)
+            << "the list opens all the same";
         for (int n = 1; n <= 5; ++n) {
             bool want = std::find(r.playable.begin(), r.playable.end(), n) != r.playable.end();
             EXPECT_EQ(button(n)->interactable, want) << n;
