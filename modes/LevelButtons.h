@@ -11,6 +11,7 @@
 // does not react and keeps its lock icon; the file's faults are logged with file, row and field.
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -33,7 +34,7 @@ public:
     /// The top bar's back button: the menu.
     void Back();
 
-    /// The built buttons in level order; empty before the list opened or when it failed.
+    /// How many buttons were made: 40 once the list opened, 0 before or when it failed.
     int built() const { return built_; }
     /// Whether level N (from 1) can be played as far as the record file says.
     bool playable(int number) const;
