@@ -1,5 +1,5 @@
 #pragma once
-// A level list's grid of level buttons, built when the list opens: `count` copies of the button
+// A level list's grid of level buttons, built when the list opens: 40 copies of the button
 // template `levelButton`, named "1".."40" under this object and laid out `columns` to a row, each
 // filling its cell of this object's rectangle (so the grid fits any screen shape). Each button is
 // dressed from the list's row of LevelLists and its mode's record file:

@@ -61,8 +61,6 @@ public:
     static const std::vector<LevelListMode>& modes();
     /// The row of a record file name ("park"), or null.
     static const LevelListMode* findMode(std::string_view mode);
-    /// The row of a selection screen class ("Level_Park"), or null.
-    static const LevelListMode* findSelection(std::string_view selection);
     /// The row of a record file name; asserts on an unknown one (a programmer's slip).
     static const LevelListMode& byMode(std::string_view mode);
 
