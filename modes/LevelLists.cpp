@@ -51,7 +51,8 @@ const std::vector<LevelListMode>& LevelLists::modes() {
         // result prefix, result picture, best result, how the screen joins a button
         {"park", "level_park", "Level_Park", &Level_Park::selectedLeveL_park,
          {}, "Parking", "p_", D::Star, 3, &attach<Level_Park>},
-        {"parkfloor", "level_parkfloor", "Level_ParkFloor", &Level_ParkFloor::selectedLeveL_parkfloor,
+        {"parkfloor", "level_parkfloor", "Level_ParkFloor",
+         &Level_ParkFloor::selectedLeveL_parkfloor,
          {}, "ParkingFloor", "pf_", D::StarFloor, 3, &attach<Level_ParkFloor>},
         // The menu's mode buttons set `lap` and `lapNew`; the lists leave them alone.
         {"lap", "level_lap", "Level_Lap", &Level_Lap::selectedLeveL_lap,
@@ -67,7 +68,8 @@ const std::vector<LevelListMode>& LevelLists::modes() {
         {"career", "level_career", "Level_Career", &Level_Career::selectedLeveL_career,
          {{&Menu::career, true}, {&Menu::checkpoint, false}},
          "", "career_", D::Stars, 1, &attach<Level_Career>},
-        {"careerNew", "level_carreerNew", "LevelCareerNew", &LevelCareerNew::selectedLeveL_careerNew,
+        {"careerNew", "level_carreerNew", "LevelCareerNew",
+         &LevelCareerNew::selectedLeveL_careerNew,
          {{&Menu::careerNew, true}, {&Menu::checkpointNew, false}, {&Menu::city, false}},
          "City", "careerNew_", D::Stars, 1, &attach<LevelCareerNew>},
         {"cp", "level_cp", "Level_Cp", &Level_Cp::selectedLeveL_cp,

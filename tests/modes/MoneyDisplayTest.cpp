@@ -109,8 +109,8 @@ protected:
         previousStore_ = installSavedStore(makeMemoryStore());
         loadScene("prize", R"({"objects": [
           {"name": "Probe", "components": [{"type": "UiTestProbe"}]},
-          {"name": "Prize", "components": [{"type": "PlatePrize", "TargetPrizePlates": ["DRIVE", "RALLY"],
-            "PrizeMoneyGivenListeners": [{"target": "Probe", "call": "UiTestProbe.Hit"}]}]}]})");
+          {"name": "Prize", "components": [{"type": "PlatePrize",
+            "TargetPrizePlates": ["DRIVE", "RALLY"], "PrizeMoneyGivenListeners": [{"target": "Probe", "call": "UiTestProbe.Hit"}]}]}]})");
         prize = comp<PlatePrize>("Prize");
         ASSERT_NE(prize, nullptr);
     }
