@@ -3,9 +3,8 @@
 // when the list starts it reads the saved result of the button's level under the list's own
 // prefix and shows that element of `starTex` on `theImage`.
 //
-// Unlike the parking pictures this one used to read "p_" followed by the button's number (one
-// level too far, and the parking key whatever the list): it reads `prefix` followed by the level
-// index (number - 1), the key the list's level manager writes.
+// The key is the list's own prefix followed by the level index (number - 1), the key the list's
+// level manager writes; "p_" followed by the number would show the next parking level's result.
 
 #include <string>
 #include <vector>
