@@ -15,6 +15,8 @@
 #include "modes/Level_Park.h"
 #include "modes/Level_ParkFloor.h"
 #include "modes/Level_Ramps.h"
+#include "modes/MoneyScoreUpdate.h"
+#include "modes/PlatePrize.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -157,6 +159,7 @@ struct GaragePanel {
     const char* field;
     kd::Ref<kd::GameObject> Menu::*panel;
     float angle;  ///< degrees the turntable turns to while the panel shows
+    void (Menu::*afterBack)() = nullptr;  ///< what the back handler does after the slide
 };
 const GaragePanel kPanels[] = {
     {"Renk", "Renk_back", "Renk_btn", &Menu::Renk_btn, 15},
@@ -180,8 +183,8 @@ const GaragePanel kPanels[] = {
     {"Cam", "Cam_back", "Cam_btn", &Menu::Cam_btn, -20},
     {"Suspansiyon", "Suspansiyon_back", "Suspansiyon_btn", &Menu::Suspansiyon_btn, 20},
     {"Camber", "Camber_back", "Camber_btn", &Menu::Camber_btn, -30},
-    // The plate prize is not in the game yet; with it absent the back handler only slides.
-    {"Plaka", "Plaka_back", "Plaka_btn", &Menu::Plaka_btn, 100},
+    // Closing the plate editor also checks the plate prize.
+    {"Plaka", "Plaka_back", "Plaka_btn", &Menu::Plaka_btn, 100, &Menu::checkPlatePrize},
     {"CamArka", "CamArka_back", "CamArka_btn", &Menu::CamArka_btn, 100},
     {"CamOn", "CamOn_back", "CamOn_btn", &Menu::CamOn_btn, -90},
     {"Driver", "Driver_back", "Driver_btn", &Menu::Driver_btn, -70},
@@ -280,7 +283,10 @@ KD_COMPONENT(Menu) {
     for (const GaragePanel& p : kPanels) {
         t.field(p.field, memberOf(p.panel));
         t.handler(p.open, [&p](Menu& m) { m.openPanel((m.*p.panel).get(), p.angle); });
-        t.handler(p.back, [&p](Menu& m) { m.closePanel((m.*p.panel).get()); });
+        t.handler(p.back, [&p](Menu& m) {
+            m.closePanel((m.*p.panel).get());
+            if (p.afterBack) (m.*p.afterBack)();
+        });
     }
     for (const TextRow& r : kTexts) {
         t.field(r.key + std::string("Field"), memberOf(r.field));
@@ -318,6 +324,8 @@ KD_COMPONENT(Menu) {
     t.handler("SetLanguage", &Menu::SetLanguage);
     t.handler("UpdateMoneyText", &Menu::UpdateMoneyText);
     t.handler("ActionGiveMoney", &Menu::ActionGiveMoney);
+    t.field("MoneyScoreUpdate", &Menu::MoneyScoreUpdate);
+    t.field("PlatePrize", &Menu::PlatePrize);
 
     // car look
     t.handler("ResetJant", &Menu::ResetJant);
@@ -550,6 +558,12 @@ void Menu::UpdateMoneyText() {
 void Menu::ActionGiveMoney(int amount) {
     Utilities::AddMoney(amount);
     UpdateMoneyText();
+    if (::MoneyScoreUpdate* m = MoneyScoreUpdate.get()) m->ActionGivenMoney(amount);
+}
+
+void Menu::checkPlatePrize() {
+    if (::PlatePrize* p = PlatePrize.get())
+        p->ActionGivePrizeIfNecessary(store().getText("plaka", "KESTRALA"));
 }
 
 // ================================================================================================

@@ -36,6 +36,8 @@ class Material;
 
 class FlareData;
 class FogData;
+class MoneyScoreUpdate;
+class PlatePrize;
 
 class Menu : public kd::Component {
 public:
@@ -55,6 +57,8 @@ public:
     kd::Ref<kd::GameObject> gearTick;
     kd::Ref<kd::Slider> sound;
     kd::Ref<kd::Text> moneyText;
+    kd::Ref<::MoneyScoreUpdate> MoneyScoreUpdate;  ///< the money-change display, optional
+    kd::Ref<::PlatePrize> PlatePrize;              ///< the plate prize, optional
 
     // ---- car look ----
     std::vector<kd::Ref<kd::GameObject>> driver, spoyler, tamponArka, tamponOn, tamponYan, roof,
@@ -132,7 +136,10 @@ public:
 
     // ---- money ----
     void UpdateMoneyText();
+    /// Adds `amount` to the wallet, shows the balance and feeds the money-change display.
     void ActionGiveMoney(int amount);
+    /// The plate editor's close: the saved plate (default "KESTRALA") to the plate prize.
+    void checkPlatePrize();
 
     // ---- car look ----
     void ResetJant();

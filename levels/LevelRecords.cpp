@@ -165,12 +165,9 @@ private:
     std::string at_;
 };
 
-Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef doc,
-                                     const std::string& label, const std::string& mode,
-                                     int expectedRows) {
-    if (!kd::SceneLoader::isSafeName(mode))
-        return kd::fail(label + ": \"" + mode + "\" is not a mode name");
-    JsonValue root = kd::SceneLoader::root(*doc);
+/// The file's top: an object holding the list of levels (and a comment).
+Result<JsonValue> levelList(const kd::SceneDocument& doc, const std::string& label) {
+    JsonValue root = kd::SceneLoader::root(doc);
     if (!root.isObject()) return kd::fail(label + ": the file must hold a JSON object");
     for (std::size_t i = 0; i < root.size(); ++i) {
         std::string_view k = root.keyAt(i);
@@ -181,6 +178,17 @@ Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef do
     JsonValue levels = root.find("levels");
     if (!levels.valid() || !levels.isArray())
         return kd::fail(label + ": \"levels\" must be a list of levels");
+    return levels;
+}
+
+Result<LevelRecordFile> readDocument(kd::Engine& engine, kd::SceneDocumentRef doc,
+                                     const std::string& label, const std::string& mode,
+                                     int expectedRows) {
+    if (!kd::SceneLoader::isSafeName(mode))
+        return kd::fail(label + ": \"" + mode + "\" is not a mode name");
+    Result<JsonValue> list = levelList(*doc, label);
+    if (!list) return kd::fail(list.error());
+    JsonValue levels = list.value();
     if (expectedRows >= 0 && levels.size() != static_cast<std::size_t>(expectedRows))
         return kd::fail(label + ": " + std::to_string(levels.size()) + " levels, expected " +
                         std::to_string(expectedRows));
@@ -274,4 +282,31 @@ Result<kd::GameObject*> LevelRecords::spawn(kd::Engine& engine, const LevelRecor
     Result<kd::ObjectTree> tree = build(engine, file, index);
     if (!tree) return kd::fail(tree.error());
     return engine.instantiate(*tree->roots.front(), Vec3{0, 0, 0}, kd::Quat::identity());
+}
+
+LevelRecordSurvey LevelRecords::survey(kd::Engine& engine, const std::string& mode) {
+    LevelRecordSurvey out;
+    if (!kd::SceneLoader::isSafeName(mode)) {
+        out.error = "\"" + mode + "\" is not a mode name";
+        return out;
+    }
+    out.path = path(engine.assetDir(), mode);
+    Result<kd::SceneDocumentRef> doc = kd::SceneLoader::loadDocument(out.path);
+    if (!doc) {
+        out.error = doc.error();
+        return out;
+    }
+    Result<JsonValue> levels = levelList(*doc.value(), out.path);
+    if (!levels) {
+        out.error = levels.error();
+        return out;
+    }
+    out.rows.resize(levels->size());
+    out.rowErrors.resize(levels->size());
+    RowReader reader(engine, out.path);
+    for (std::size_t i = 0; i < levels->size(); ++i)
+        if (Result<void> r = reader.row(levels.value()[i], i, out.rows[i]); !r)
+            out.rowErrors[i] = r.error();
+    out.document = std::move(doc.value());
+    return out;
 }

@@ -61,6 +61,21 @@ struct LevelRecordFile {
     std::string levelName(int index) const;
 };
 
+/// A mode's file as a level list reads it: each row checked on its own, so one bad row spoils
+/// only its own level.
+struct LevelRecordSurvey {
+    std::string path;                    ///< as messages name it
+    std::string error;                   ///< why the whole file cannot be read; empty if it can
+    std::vector<LevelRow> rows;          ///< every row of the file, good or bad
+    std::vector<std::string> rowErrors;  ///< one per row: empty for a good row, else the message
+    kd::SceneDocumentRef document;       ///< the parse the rows point into
+
+    bool rowIsGood(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < rowErrors.size() &&
+               rowErrors[static_cast<std::size_t>(index)].empty();
+    }
+};
+
 class LevelRecords {
 public:
     /// `assets/levels/<mode>.json` under the asset folder.
@@ -80,6 +95,10 @@ public:
                                                            const std::string& label,
                                                            const std::string& mode,
                                                            int expectedRows = -1);
+
+    /// Reads the mode's file row by row without giving up at a bad one (what a level list
+    /// shows). Messages name the file, the row and the field, as `load`'s do.
+    static LevelRecordSurvey survey(kd::Engine& engine, const std::string& mode);
 
     /// The level object of row `index` (0-based), outside any scene: the level template.
     [[nodiscard]] static kd::Result<kd::ObjectTree> build(kd::Engine& engine,
