@@ -72,8 +72,8 @@ protected:
         bool paved = false;
         for (Vec3 d : {Vec3{0.25f, 0, 0.25f}, Vec3{-0.25f, 0, 0.25f}, Vec3{0.25f, 0, -0.25f},
                        Vec3{-0.25f, 0, -0.25f}}) {
-            RaycastHit h =
-                Physics::rayCast({p.x + d.x, 3, p.z + d.z}, {p.x + d.x, -1, p.z + d.z}, LayerMask::kAll, ignore);
+            RaycastHit h = Physics::rayCast({p.x + d.x, 3, p.z + d.z}, {p.x + d.x, -1, p.z + d.z},
+                                            LayerMask::kAll, ignore);
             ASSERT_TRUE(h.hit) << what << ": nothing under " << p.x << " " << p.z;
             EXPECT_LT(h.point.y, 0.05f) << what << " stands on " << h.object->name();
             ASSERT_NE(h.surface, nullptr);
@@ -97,7 +97,8 @@ TEST_F(TownLevelsTest, EachModeShipsItsFirstFiveLevelsInTheVenueItsListLoads) {
         Result<LevelRecordFile> file = LevelRecords::load(engine(), mode.file, 5);
         ASSERT_TRUE(file) << file.error();
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(file->rows[static_cast<std::size_t>(i)].venue, mode.venue(i)) << "level " << i + 1;
+            EXPECT_EQ(file->rows[static_cast<std::size_t>(i)].venue, mode.venue(i))
+                << "level " << i + 1;
     }
 }
 
@@ -186,7 +187,8 @@ TEST_F(TownLevelsTest, BreakLevelsHaveACrateForEveryHitTheyCount) {
         ASSERT_NO_FATAL_FAILURE(spawn(file.value(), i));
         const std::vector<GameObject*> crates = scene().findAllWithTag("break");
         EXPECT_EQ(static_cast<int>(crates.size()), row.collect);
-        for (GameObject* crate : crates) expectOnRoad(crate->transform().position(), crate->name(), crate);
+        for (GameObject* crate : crates)
+            expectOnRoad(crate->transform().position(), crate->name(), crate);
         EXPECT_GT(row.collect, before) << "each level asks for more hits than the one before";
         before = row.collect;
     }

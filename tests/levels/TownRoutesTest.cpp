@@ -53,23 +53,94 @@ const Point::Kind G = Point::Gate, V = Point::Corner, C = Point::Crate, F = Poin
 const Route kRoutes[] = {
     {"cp", 0, 45, {{G, -70, -74}, {G, -30, -74}, {G, 10, -74}, {G, 50, -74}, {G, 90, -74}}},
     {"cp", 1, 45, {{G, 32, -60}, {G, 32, 0}, {G, 32, 64}, {V, 32, 96}, {G, 0, 96}, {G, -64, 96}}},
-    {"cp", 2, 45, {{G, -27, -74}, {G, 27, -74}, {V, 54, -74}, {G, 54, -37}, {G, 54, 37},
-                   {V, 54, 74}, {G, 27, 74}, {G, -27, 74}}},
-    {"cp", 3, 45, {{G, 32, 0}, {V, 32, 32}, {G, 0, 32}, {V, -32, 32}, {G, -32, 0}, {V, -32, -32},
-                   {G, 0, -32}, {G, 64, -32}}},
-    {"cp", 4, 45, {{G, 27, 74}, {G, -27, 74}, {G, -81, 74}, {V, -108, 74}, {G, -108, 37},
-                   {G, -108, -37}, {V, -108, -74}, {G, -81, -74}, {G, -27, -74}, {G, 27, -74}}},
+    {"cp",
+     2,
+     45,
+     {{G, -27, -74},
+      {G, 27, -74},
+      {V, 54, -74},
+      {G, 54, -37},
+      {G, 54, 37},
+      {V, 54, 74},
+      {G, 27, 74},
+      {G, -27, 74}}},
+    {"cp",
+     3,
+     45,
+     {{G, 32, 0},
+      {V, 32, 32},
+      {G, 0, 32},
+      {V, -32, 32},
+      {G, -32, 0},
+      {V, -32, -32},
+      {G, 0, -32},
+      {G, 64, -32}}},
+    {"cp",
+     4,
+     45,
+     {{G, 27, 74},
+      {G, -27, 74},
+      {G, -81, 74},
+      {V, -108, 74},
+      {G, -108, 37},
+      {G, -108, -37},
+      {V, -108, -74},
+      {G, -81, -74},
+      {G, -27, -74},
+      {G, 27, -74}}},
     {"cpNew", 0, 60, {{G, 0, -120}, {G, 0, -40}, {G, 0, 40}, {G, 0, 120}}},
-    {"cpNew", 1, 60, {{G, 0, -120}, {V, 0, -80}, {G, 40, -80}, {G, 120, -80}, {V, 160, -80},
-                      {G, 160, -40}, {G, 160, 40}}},
-    {"cpNew", 2, 60, {{G, 0, 40}, {V, 0, 80}, {G, 40, 80}, {V, 80, 80}, {G, 80, 40}, {V, 80, 0},
-                      {G, 40, 0}, {G, -40, 0}}},
-    {"cpNew", 3, 60, {{G, -80, -120}, {G, -80, -40}, {V, -80, 0}, {G, -40, 0}, {G, 40, 0},
-                      {V, 80, 0}, {G, 80, 40}, {G, 80, 120}, {V, 80, 160}, {G, 40, 160},
-                      {G, -40, 160}}},
-    {"cpNew", 4, 60, {{G, -160, -120}, {G, -160, -40}, {G, -160, 40}, {G, -160, 120},
-                      {V, -160, 160}, {G, -120, 160}, {G, -40, 160}, {G, 40, 160}, {G, 120, 160},
-                      {V, 160, 160}, {G, 160, 120}, {G, 160, 40}, {G, 160, -40}, {G, 160, -120}}},
+    {"cpNew",
+     1,
+     60,
+     {{G, 0, -120},
+      {V, 0, -80},
+      {G, 40, -80},
+      {G, 120, -80},
+      {V, 160, -80},
+      {G, 160, -40},
+      {G, 160, 40}}},
+    {"cpNew",
+     2,
+     60,
+     {{G, 0, 40},
+      {V, 0, 80},
+      {G, 40, 80},
+      {V, 80, 80},
+      {G, 80, 40},
+      {V, 80, 0},
+      {G, 40, 0},
+      {G, -40, 0}}},
+    {"cpNew",
+     3,
+     60,
+     {{G, -80, -120},
+      {G, -80, -40},
+      {V, -80, 0},
+      {G, -40, 0},
+      {G, 40, 0},
+      {V, 80, 0},
+      {G, 80, 40},
+      {G, 80, 120},
+      {V, 80, 160},
+      {G, 40, 160},
+      {G, -40, 160}}},
+    {"cpNew",
+     4,
+     60,
+     {{G, -160, -120},
+      {G, -160, -40},
+      {G, -160, 40},
+      {G, -160, 120},
+      {V, -160, 160},
+      {G, -120, 160},
+      {G, -40, 160},
+      {G, 40, 160},
+      {G, 120, 160},
+      {V, 160, 160},
+      {G, 160, 120},
+      {G, 160, 40},
+      {G, 160, -40},
+      {G, 160, -120}}},
     {"career", 0, 40, {{F, -20, -76.5f}}},
     {"career", 1, 40, {{V, 33, -33}, {F, 64, -34.5f}}},
     {"career", 2, 40, {{V, 0, -74}, {F, 2.5f, 40}}},
@@ -77,17 +148,23 @@ const Route kRoutes[] = {
     {"career", 4, 40, {{V, -56.5f, 76.5f}, {V, -56.5f, -72}, {F, -27, -76.5f}}},
     {"careerNew", 0, 40, {{F, 5, -40}}},
     {"careerNew", 1, 40, {{V, 3, -83}, {F, 40, -85}}},
-    {"careerNew", 2, 40, {{V, -8.5f, 110}, {V, -5.5f, 60}, {V, -4.5f, 30}, {V, -8.5f, -10},
-                          {F, -5, -40}}},
+    {"careerNew",
+     2,
+     40,
+     {{V, -8.5f, 110}, {V, -5.5f, 60}, {V, -4.5f, 30}, {V, -8.5f, -10}, {F, -5, -40}}},
     {"careerNew", 3, 40, {{V, 0, 2}, {F, -120, 5}}},
     {"careerNew", 4, 40, {{V, -80, 80}, {F, 120, 75}}},
     {"break", 0, 40, {{C, 0, -15}, {C, 0, 25}}},
     {"break", 1, 40, {{C, -20, 0}, {C, 0, 15}, {C, 20, 30}}},
     {"break", 2, 45, {{C, 0, 30}, {C, 40, 90}, {C, 120, 90}, {C, 200, 90}}},
-    {"break", 3, 40, {{C, -40, -40}, {C, -100, -60}, {V, -150, -55}, {C, -160, -10},
-                      {C, -100, 20}, {C, -40, 20}}},
-    {"break", 4, 50, {{C, -300, 120}, {C, -200, 150}, {C, -100, 145}, {C, 0, 155},
-                      {C, 100, 150}, {C, 200, 145}}},
+    {"break",
+     3,
+     40,
+     {{C, -40, -40}, {C, -100, -60}, {V, -150, -55}, {C, -160, -10}, {C, -100, 20}, {C, -40, 20}}},
+    {"break",
+     4,
+     50,
+     {{C, -300, 120}, {C, -200, 150}, {C, -100, 145}, {C, 0, 155}, {C, 100, 150}, {C, 200, 145}}},
 };
 
 float wrapDegrees(float a) {
@@ -102,7 +179,8 @@ float toRectangle(Vec3 p, Vec3 centre, float yaw, float hw, float hl) {
     const float r = yaw * kPi / 180, s = std::sin(r), c = std::cos(r);
     const float dx = p.x - centre.x, dz = p.z - centre.z;
     const float across = dx * c - dz * s, along = dx * s + dz * c;
-    const float ox = std::max(std::fabs(across) - hw, 0.0f), oz = std::max(std::fabs(along) - hl, 0.0f);
+    const float ox = std::max(std::fabs(across) - hw, 0.0f),
+                oz = std::max(std::fabs(along) - hl, 0.0f);
     return std::sqrt(ox * ox + oz * oz);
 }
 
@@ -114,7 +192,8 @@ std::vector<Vec3> outline(Vec3 centre, float yaw, float hw, float hl) {
         for (float b : {-1.0f, 0.0f, 1.0f}) {
             if (a == 0 && b == 0) continue;
             const float across = a * hw, along = b * hl;
-            out.push_back({centre.x + across * c + along * s, 0, centre.z - across * s + along * c});
+            out.push_back(
+                {centre.x + across * c + along * s, 0, centre.z - across * s + along * c});
         }
     return out;
 }
@@ -130,7 +209,8 @@ class TownRoutesTest : public EngineFixture {
 protected:
     void SetUp() override {
         engine().setAssetDir((fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
-        saved_ = {steer::wheelAngle, steer::wheelFreeSpeed, VehicleInputBridge::gaz, button_ic::frenDurumu};
+        saved_ = {steer::wheelAngle, steer::wheelFreeSpeed, VehicleInputBridge::gaz,
+                  button_ic::frenDurumu};
         steer::wheelFreeSpeed = 0;  // the wheel stays where the driver puts it
     }
     void TearDown() override {
@@ -232,7 +312,9 @@ void TownRoutesTest::drive(const Route& route) {
         const Point& target = route.points[next];
         const Vec3 to{target.x - pos.x, 0, target.z - pos.z};
         const float d = to.length();
-        const float reach = target.kind == Point::Gate ? 4.0f : target.kind == Point::Crate ? 2.0f : 7.0f;
+        const float reach = target.kind == Point::Gate    ? 4.0f
+                            : target.kind == Point::Crate ? 2.0f
+                                                          : 7.0f;
         if (target.kind != Point::Finish && d < reach) {
             if (target.kind == Point::Gate) ++gatesPassed;
             ++next;
@@ -241,7 +323,8 @@ void TownRoutesTest::drive(const Route& route) {
         const float err = wrapDegrees(std::atan2(to.x, to.z) * 180 / kPi - yaw);
         steer::wheelAngle = std::clamp(-err * 12, -500.0f, 500.0f);
         float want = std::fabs(err) > 20 ? 5.0f : cruise;
-        if (target.kind == Point::Corner) want = std::min(want, 5 + 0.4f * std::max(d - reach, 0.0f));
+        if (target.kind == Point::Corner)
+            want = std::min(want, 5 + 0.4f * std::max(d - reach, 0.0f));
         if (target.kind == Point::Finish) {
             want = std::min(want, 0.45f * d);
             if (d < 0.3f) want = 0;
@@ -255,8 +338,9 @@ void TownRoutesTest::drive(const Route& route) {
     }
 
     EXPECT_EQ(gatesPassed, static_cast<int>(gates.size())) << "gates passed in " << seconds << " s";
-    EXPECT_LT(seconds, row.time) << "the level's time ran out at point " << next + 1 << ", the car at "
-                                 << car->transform().position().x << " " << car->transform().position().z;
+    EXPECT_LT(seconds, row.time) << "the level's time ran out at point " << next + 1
+                                 << ", the car at " << car->transform().position().x << " "
+                                 << car->transform().position().z;
     if (row.hasFinish) {
         EXPECT_TRUE(stopped) << "not stopped on the bay: " << car->transform().position().x << " "
                              << car->transform().position().z << " at " << car->speed << " m/s";
