@@ -39,30 +39,40 @@ using namespace kd;
 /// mission components and keeps the colliders.
 std::string yard(bool withMissions) {
     auto c = [&](const std::string& json) { return withMissions ? ", " + json : std::string(); };
-    std::string s = R"({"objects": [
+    std::string s =
+        R"({"objects": [
         {"name": "Car_0", "tag": "Player", "layer": 8, "position": [0, 1, 0],
          "components": [{"type": "Rigidbody", "mass": 1000, "useGravity": false, "canSleep": false},
                         {"type": "BoxCollider", "size": [1.8, 0.7, 4.5]})" +
-                    c(R"({"type": "CollisionDetect"}, {"type": "mission_failed"}, {"type": "MissionComplatedBreak"})") + R"(],
+        c(R"({"type": "CollisionDetect"}, {"type": "mission_failed"}, {"type": "MissionComplatedBreak"})") +
+        R"(],
          "children": [{"name": "cabin_shell", "tag": "Player", "layer": 8, "position": [0, 0.6, -0.3],
                        "components": [{"type": "BoxCollider", "size": [1.6, 0.5, 2.2]}]}]},
         {"name": "marker", "tag": "cp"},
         {"name": "level", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1], "center": [0, -50, 0]})" +
-                    c(R"({"type": "Checkpoint", "carPos": "level/carPos", "pt": ["level/pt_0", "level/pt_1", "level/pt_2"]})") + R"(],
+        c(R"({"type": "Checkpoint", "carPos": "level/carPos", "pt": ["level/pt_0", "level/pt_1", "level/pt_2"]})") +
+        R"(],
          "children": [{"name": "carPos", "position": [0, 1, 0]},
                       {"name": "pt_0", "position": [0, 0, 20]}, {"name": "pt_1", "position": [0, 0, 60]},
                       {"name": "pt_2", "position": [0, 0, 100]}]},
         {"name": "timeBar", "components": [{"type": "Image"}]},
-        {"name": "Clock", "components": [{"type": "Text"})" + c(R"({"type": "TimerForMission", "timerText": "Clock"})") + R"(]})";
+        {"name": "Clock", "components": [{"type": "Text"})" +
+        c(R"({"type": "TimerForMission", "timerText": "Clock"})") + R"(]})";
     for (int i = 0; i < 3; ++i)
-        s += R"(, {"name": "gate_)" + std::to_string(i) + R"(", "position": [0, 0, )" + std::to_string(20 + 40 * i) +
-             R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 4, 2], "center": [0, 2, 0]})" +
-             c(R"({"type": "point"})") + "]}";
-    s += R"(, {"name": "clock", "position": [0, 0, 40], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3], "center": [0, 1.5, 0]})" +
-         c(R"({"type": "AddTime", "pos": [[0, 0, 40], [0, 0, 80], [0, 0, 120], [0, 0, 160]]})") + "]}";
-    s += R"(, {"name": "zone", "tag": "fail", "position": [0, 0, 130], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 3, 4], "center": [0, 1.5, 0]}]})";
-    s += R"(, {"name": "line", "position": [0, 0, 140], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 3, 1], "center": [0, 1.5, 0]})" +
-         c(R"({"type": "Finish_Collision"})") + "]}";
+        s +=
+            R"(, {"name": "gate_)" + std::to_string(i) + R"(", "position": [0, 0, )" +
+            std::to_string(20 + 40 * i) +
+            R"(], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 4, 2], "center": [0, 2, 0]})" +
+            c(R"({"type": "point"})") + "]}";
+    s +=
+        R"(, {"name": "clock", "position": [0, 0, 40], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3], "center": [0, 1.5, 0]})" +
+        c(R"({"type": "AddTime", "pos": [[0, 0, 40], [0, 0, 80], [0, 0, 120], [0, 0, 160]]})") +
+        "]}";
+    s +=
+        R"(, {"name": "zone", "tag": "fail", "position": [0, 0, 130], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 3, 4], "center": [0, 1.5, 0]}]})";
+    s +=
+        R"(, {"name": "line", "position": [0, 0, 140], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 3, 1], "center": [0, 1.5, 0]})" +
+        c(R"({"type": "Finish_Collision"})") + "]}";
     s += "]}";
     return s;
 }
@@ -72,7 +82,8 @@ struct Yard {
     explicit Yard(bool withMissions) {
         Log::setEcho(false);
         const std::string json = yard(withMissions);
-        engine.registerScene("yard", [this, json] { return SceneLoader::parse(engine, json, "yard.json"); });
+        engine.registerScene(
+            "yard", [this, json] { return SceneLoader::parse(engine, json, "yard.json"); });
         if (!engine.loadNow("yard")) std::abort();
         engine.frame(1.0 / 60);
     }

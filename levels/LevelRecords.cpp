@@ -264,22 +264,25 @@ Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecord
         chain->levelTime = static_cast<int>(std::lround(row.time));
         chain->carPos = start;
         kd::GameObject* holder = tree.create(kChainChild, root);
-        const std::vector<Vec3>& at = row.checkpoints;
-        for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::vector<Vec3>& spots = row.checkpoints;
+        for (std::size_t i = 0; i < spots.size(); ++i) {
             kd::GameObject* pt = tree.create("pt_" + std::to_string(i), holder);
-            pt->transform().setLocalPosition(at[i]);
+            pt->transform().setLocalPosition(spots[i]);
             chain->pt.emplace_back(pt);
             // Each gate faces along the chain: towards the next position, the last one away
             // from the one before it, a chain of one away from the start.
-            const float heading = i + 1 < at.size() ? headingTowards(at[i], at[i + 1])
-                                  : i > 0          ? headingTowards(at[i - 1], at[i])
-                                                   : headingTowards(row.startPosition, at[i]);
+            float heading = headingTowards(row.startPosition, spots[i]);
+            if (i + 1 < spots.size())
+                heading = headingTowards(spots[i], spots[i + 1]);
+            else if (i > 0)
+                heading = headingTowards(spots[i - 1], spots[i]);
             kd::ObjectTree copy = engine.templates().copy(*gate.value());
             kd::GameObject* g = copy.roots.front();
             g->transform().setLocalPosition({0, 0, 0});
             g->transform().setLocalEulerAngles({0, heading, 0});
             if (kd::GameObject* label = g->transform().find("label"))
-                if (auto* text = label->getComponent<kd::TextMesh>()) text->text = std::to_string(i + 1);
+                if (auto* text = label->getComponent<kd::TextMesh>())
+                    text->text = std::to_string(i + 1);
             tree.merge(std::move(copy), pt);
         }
     } else {

@@ -18,12 +18,12 @@ class AddTime : public kd::Component {
 public:
     static constexpr int kSlots = 4;
 
-    std::vector<kd::Vec3> pos;       ///< m, world: the pickup's four slots
-    kd::Ref<kd::Image> timeBar;      ///< the time bar's picture, found at the start
-    kd::Ref<kd::GameObject> time_;   ///< the time bar's object "timeBar", found at the start
-    int rnd = 0;                     ///< 0..3, the slot drawn at the start
-    int rnd2 = 0;                    ///< 0..3, the last slot drawn
-    bool next = false;               ///< the pickup may fire
+    std::vector<kd::Vec3> pos;      ///< m, world: the pickup's four slots
+    kd::Ref<kd::Image> timeBar;     ///< the time bar's picture, found at the start
+    kd::Ref<kd::GameObject> time_;  ///< the time bar's object "timeBar", found at the start
+    int rnd = 0;                    ///< 0..3, the slot drawn at the start
+    int rnd2 = 0;                   ///< 0..3, the last slot drawn
+    bool next = false;              ///< the pickup may fire
 
     void onDisable() override;
     void start() override;
@@ -32,7 +32,9 @@ public:
 
     /// The slot the pickup moves to when `drawn` comes up after starting in `start`: the start
     /// slot is taken by the one opposite it.
-    static int slotAfter(int start, int drawn) { return drawn == start ? kSlots - 1 - start : drawn; }
+    static int slotAfter(int start, int drawn) {
+        return drawn == start ? kSlots - 1 - start : drawn;
+    }
 
 private:
     void moveTo(int slot);

@@ -11,7 +11,8 @@ void CarPosition::onCreate() {
 }
 
 void CarPosition::start() {
-    if (kd::GameObject* c = car.get()) place(*c, carPos, kd::Quat::euler(0, static_cast<float>(rot), 0));
+    if (kd::GameObject* c = car.get())
+        place(*c, carPos, kd::Quat::euler(0, static_cast<float>(rot), 0));
 }
 
 void CarPosition::place(kd::GameObject& car, kd::Vec3 position, kd::Quat rotation) {

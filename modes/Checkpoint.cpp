@@ -22,7 +22,8 @@ void Checkpoint::start() {
     moveMarkerTo(0);
     kd::GameObject* c = car.get();
     kd::GameObject* from = carPos.get();
-    if (c && from) CarPosition::place(*c, from->transform().position(), from->transform().rotation());
+    if (c && from)
+        CarPosition::place(*c, from->transform().position(), from->transform().rotation());
     cp_point = 0;
 }
 
@@ -37,9 +38,12 @@ void Checkpoint::NextPoint() {
 }
 
 void Checkpoint::moveMarkerTo(std::size_t index) {
+    // A marker placed after the run started is found on the next pass.
+    if (!current_point) current_point = kd::Engine::current().scene().findWithTag("cp");
     kd::GameObject* marker = current_point.get();
     if (!marker || index >= pt.size()) return;
-    if (kd::GameObject* at = pt[index].get()) marker->transform().setPosition(at->transform().position());
+    if (kd::GameObject* at = pt[index].get())
+        marker->transform().setPosition(at->transform().position());
 }
 
 KD_COMPONENT(Checkpoint) {

@@ -10,7 +10,8 @@ void CollisionDetect::start() {
 }
 
 void CollisionDetect::onCollisionEnter(const kd::Collision& collision) {
-    if (collision.other && (collision.other->compareTag("engel") || collision.other->compareTag("TrafficCar")))
+    if (collision.other &&
+        (collision.other->compareTag("engel") || collision.other->compareTag("TrafficCar")))
         gameOver = true;
 }
 

@@ -20,8 +20,9 @@ bool ContactSet::leave(const kd::GameObject* other) {
 }
 
 bool ContactSet::touching(const kd::GameObject* other) const {
-    return other && std::any_of(pairs_.begin(), pairs_.end(),
-                                [other](const kd::Ref<kd::GameObject>& r) { return r.get() == other; });
+    return other &&
+           std::any_of(pairs_.begin(), pairs_.end(),
+                       [other](const kd::Ref<kd::GameObject>& r) { return r.get() == other; });
 }
 
 bool ContactSet::empty() {

@@ -1,8 +1,8 @@
 #include "modes/TimerForMission.h"
 
 #include "platform/core/GameTime.h"
-#include "platform/services/NumberFormat.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/services/NumberFormat.h"
 #include "platform/ui/Text.h"
 
 void TimerForMission::start() {
@@ -11,7 +11,8 @@ void TimerForMission::start() {
 
 void TimerForMission::update() {
     time += kd::Time::deltaTime();
-    if (kd::Text* text = timerText.get()) text->text = kd::NumberFormat::formatN0(static_cast<double>(time));
+    if (kd::Text* text = timerText.get())
+        text->text = kd::NumberFormat::formatN0(static_cast<double>(time));
 }
 
 KD_COMPONENT(TimerForMission) {

@@ -10,8 +10,8 @@ class Text;
 
 class TimerForMission : public kd::Component {
 public:
-    float time = 0;              ///< s since the run started
-    kd::Ref<kd::Text> timerText; ///< shows `time` rounded to whole seconds
+    float time = 0;               ///< s since the run started
+    kd::Ref<kd::Text> timerText;  ///< shows `time` rounded to whole seconds
 
     void start() override;
     void update() override;

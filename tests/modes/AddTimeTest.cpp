@@ -42,9 +42,8 @@ TEST(AddTimeSlots, TheStartSlotIsTakenByTheOneOppositeIt) {
         int start, drawn, to;
     } cases[] = {
         // Starting in slot 1: a draw of 1 goes to 2, any other draw to itself.
-        {1, 0, 0}, {1, 1, 2}, {1, 2, 2}, {1, 3, 3},
-        {0, 0, 3}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3},
-        {2, 2, 1}, {2, 0, 0}, {3, 3, 0}, {3, 1, 1},
+        {1, 0, 0}, {1, 1, 2}, {1, 2, 2}, {1, 3, 3}, {0, 0, 3}, {0, 1, 1},
+        {0, 2, 2}, {0, 3, 3}, {2, 2, 1}, {2, 0, 0}, {3, 3, 0}, {3, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AddTime::slotAfter(c.start, c.drawn), c.to) << c.start << " drawn " << c.drawn;
@@ -78,10 +77,12 @@ TEST_F(AddTimeTest, TheStartDrawsASlotAndJumpsNeverReturnToIt) {
         const int total = row[0] + row[1] + row[2] + row[3];
         if (total == 0) continue;
         const int opposite = 3 - s;
-        EXPECT_NEAR(static_cast<double>(row[static_cast<std::size_t>(opposite)]) / total, 0.5, 0.08) << s;
+        EXPECT_NEAR(static_cast<double>(row[static_cast<std::size_t>(opposite)]) / total, 0.5, 0.08)
+            << s;
         for (int t = 0; t < 4; ++t) {
             if (t == s || t == opposite) continue;
-            EXPECT_NEAR(static_cast<double>(row[static_cast<std::size_t>(t)]) / total, 0.25, 0.08) << s << "->" << t;
+            EXPECT_NEAR(static_cast<double>(row[static_cast<std::size_t>(t)]) / total, 0.25, 0.08)
+                << s << "->" << t;
         }
     }
 }
@@ -93,7 +94,7 @@ TEST_F(AddTimeTest, TakingItFillsTheTimeBarAgain) {
     ASSERT_EQ(pickup()->timeBar.get(), bar);
     EXPECT_EQ(pickup()->time_.get(), at("timeBar"));
     bar->setFillAmount(0.3f);
-    enter(at("Ground"));  // no such object: a null contact is ignored
+    enter(at("Ground"));   // no such object: a null contact is ignored
     enter(at("timeBar"));  // untagged
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.3f);
     enter(theCar());
@@ -125,7 +126,8 @@ TEST_F(AddTimeTest, TheCarDrivingThroughTakesItOnce) {
         bar->setFillAmount(0.5f);
         run(1);
         if (bar->fillAmount() == 1) ++jumps;
-        if (!(at("clock")->transform().position() == last)) last = at("clock")->transform().position();
+        if (!(at("clock")->transform().position() == last))
+            last = at("clock")->transform().position();
     }
     EXPECT_EQ(jumps, 1) << "one take for the car's two colliders";
     EXPECT_FALSE(last == slot);
@@ -157,7 +159,8 @@ TEST_F(AddTimeTest, AnotherCountOfSlotsIsReportedAndThePickupStays) {
         {"type": "AddTime", "pos": [[10, 0, 0], [20, 0, 0]]}]})");
     step();
     EXPECT_EQ(at("clock")->transform().position(), (Vec3{5, 0, 5}));
-    EXPECT_TRUE(Log::contains("AddTime on clock: 2 slots in pos, expected 4; the pickup stays where it is"));
+    EXPECT_TRUE(Log::contains(
+        "AddTime on clock: 2 slots in pos, expected 4; the pickup stays where it is"));
     pickup()->onTriggerEnter({theCar()});
     EXPECT_EQ(at("clock")->transform().position(), (Vec3{5, 0, 5}));
 }

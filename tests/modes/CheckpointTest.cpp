@@ -31,7 +31,8 @@ protected:
         std::string gates;
         for (int i = 0; i < 3; ++i) {
             const std::string z = std::to_string(static_cast<int>(kPt[i].z));
-            gates += R"(, {"name": "gate_)" + std::to_string(i) + R"(", "position": [0, 0, )" + z + R"(],
+            gates +=
+                R"(, {"name": "gate_)" + std::to_string(i) + R"(", "position": [0, 0, )" + z + R"(],
                 "components": [{"type": "BoxCollider", "isTrigger": true, "size": [12, 4, 2], "center": [0, 2, 0]},
                                {"type": "point"}]})";
         }
@@ -78,24 +79,26 @@ TEST_F(CheckpointTest, AChainOfThreeWalksTheMarkerAndWrapsAfterTheLastPass) {
     step();  // the run starts: the car at the origin
     drive({0, 0, 15});
     struct Pass {
-        float until;        // m along z the car has driven past
-        int cpPoint;        // checkpoints passed
-        int pointNumber;    // passes since the chain last wrapped
-        int markerAt;       // the chain position the marker stands on
+        float until;      // m along z the car has driven past
+        int cpPoint;      // checkpoints passed
+        int pointNumber;  // passes since the chain last wrapped
+        int markerAt;     // the chain position the marker stands on
     } passes[] = {
-        {10, 0, 0, 0},   // before the first gate
-        {30, 1, 1, 1},   // through gate 0: the marker on to position 1
-        {60, 2, 2, 2},   // through gate 1
-        {95, 3, 0, 0},   // through the last: three passed, the marker back at position 0
+        {10, 0, 0, 0},  // before the first gate
+        {30, 1, 1, 1},  // through gate 0: the marker on to position 1
+        {60, 2, 2, 2},  // through gate 1
+        {95, 3, 0, 0},  // through the last: three passed, the marker back at position 0
     };
     for (const Pass& p : passes) {
         SCOPED_TRACE(p.until);
         while (theCar()->transform().position().z < p.until) run(1);
-        EXPECT_EQ(Checkpoint::cp_point, p.cpPoint) << "each gate counted once for the car's two colliders";
+        EXPECT_EQ(Checkpoint::cp_point, p.cpPoint)
+            << "each gate counted once for the car's two colliders";
         EXPECT_EQ(point::point_number, p.pointNumber);
         expectAt(at("marker"), kPt[p.markerAt], "marker");
     }
-    EXPECT_EQ(Checkpoint::cp_point, Checkpoint::cp_total) << "the checkpoint managers finish the run here";
+    EXPECT_EQ(Checkpoint::cp_point, Checkpoint::cp_total)
+        << "the checkpoint managers finish the run here";
 }
 
 // The gate's hooks as the physics calls them, one per pair of colliders.
@@ -157,6 +160,12 @@ TEST_F(CheckpointTest, AChainWithoutMarkerOrCarStillCounts) {
     at("level")->setTag("Player");
     comp<point>("gate_0")->onTriggerEnter({at("level")});
     EXPECT_EQ(Checkpoint::cp_point, 1);
+    // A marker that turns up later is found on the next pass.
+    at("marker")->setTag("cp");
+    comp<point>("gate_1")->onTriggerEnter({at("level")});
+    EXPECT_EQ(Checkpoint::cp_point, 2);
+    EXPECT_EQ(chain()->current_point.get(), at("marker"));
+    expectAt(at("marker"), kPt[2], "the marker on the position after the second pass");
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ protected:
             "components": [{"type": "Rigidbody", "mass": 1000, "useGravity": false, "canSleep": false},
                            {"type": "BoxCollider", "size": [1.8, 0.7, 4.5]},
                            {"type": "CollisionDetect"}, {"type": "mission_failed"},
-                           {"type": "MissionComplatedBreak"})" + extra + R"(],
+                           {"type": "MissionComplatedBreak"})" +
+               extra + R"(],
             "children": [{"name": "cabin_shell", "tag": "Player", "layer": 8, "position": [0, 0.6, -0.3],
                           "components": [{"type": "BoxCollider", "size": [1.6, 0.5, 2.2]}]}]})";
     }

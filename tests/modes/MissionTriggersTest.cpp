@@ -21,8 +21,8 @@ protected:
         MissionComplatedBreak::collectNumber = 0;
     }
     /// A static box ahead of the car on +z, with the given tag; a trigger when asked.
-    static std::string block(const std::string& name, const std::string& tag, float z, bool trigger = false,
-                             const std::string& components = "") {
+    static std::string block(const std::string& name, const std::string& tag, float z,
+                             bool trigger = false, const std::string& components = "") {
         return R"(, {"name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": [0, 1, )" +
                std::to_string(z) + R"(], "components": [{"type": "BoxCollider", "isTrigger": )" +
                (trigger ? "true" : "false") + R"(, "size": [4, 3, 1]})" + components + "]}";
@@ -68,8 +68,7 @@ TEST_F(MissionTriggersTest, ObstaclesAndTrafficCarsEndTheRunOthersDoNot) {
         {"engel", true},       // an obstacle
         {"TrafficCar", true},  // a traffic car
         {"break", false},      // a crate of a break level counts instead
-        {"Untagged", false},
-        {"Player", false},
+        {"Untagged", false},  {"Player", false},
     };
     for (const Case& c : cases) {
         yard(car() + block("wall", c.tag, 6));
@@ -83,7 +82,8 @@ TEST_F(MissionTriggersTest, ObstaclesAndTrafficCarsEndTheRunOthersDoNot) {
 
 TEST_F(MissionTriggersTest, ABreakHitCountsOnceForTheCarAndAgainAfterItLeft) {
     // A car whose root holds two colliders side by side: both touch the crate in the same step.
-    yard(car("[0, 1, 0]", R"(, {"type": "BoxCollider", "size": [1.8, 0.7, 4.5], "center": [0, 0.1, 0]})") +
+    yard(car("[0, 1, 0]",
+             R"(, {"type": "BoxCollider", "size": [1.8, 0.7, 4.5], "center": [0, 0.1, 0]})") +
          block("crate", "break", 6));
     step();
     drive({0, 0, 5});
@@ -101,10 +101,13 @@ TEST_F(MissionTriggersTest, ABreakHitCountsOnceForTheCarAndAgainAfterItLeft) {
 
 // The hooks as the physics calls them, one per pair of colliders.
 TEST_F(MissionTriggersTest, BreakHitsCountPerObjectAndPerTouch) {
-    yard(car() + block("crate_a", "break", 20) + block("crate_b", "break", 30) + block("post", "engel", 40));
+    yard(car() + block("crate_a", "break", 20) + block("crate_b", "break", 30) +
+         block("post", "engel", 40));
     step();
     auto* counter = comp<MissionComplatedBreak>("Car_0");
-    auto hit = [&](const char* name) { counter->onCollisionEnter(Collision{at(name), {}, {}, {}}); };
+    auto hit = [&](const char* name) {
+        counter->onCollisionEnter(Collision{at(name), {}, {}, {}});
+    };
     auto off = [&](const char* name) { counter->onCollisionExit(Collision{at(name), {}, {}, {}}); };
     struct Step {
         const char* what;
@@ -117,7 +120,12 @@ TEST_F(MissionTriggersTest, BreakHitsCountPerObjectAndPerTouch) {
         {"a post is not a break object", [](auto& h, auto&) { h("post"); }, 2},
         {"one pair with a leaves", [](auto&, auto& o) { o("crate_a"); }, 2},
         {"it touches again while the other pair holds", [](auto& h, auto&) { h("crate_a"); }, 2},
-        {"both pairs with a leave", [](auto&, auto& o) { o("crate_a"); o("crate_a"); }, 2},
+        {"both pairs with a leave",
+         [](auto&, auto& o) {
+             o("crate_a");
+             o("crate_a");
+         },
+         2},
         {"a second hit on a", [](auto& h, auto&) { h("crate_a"); }, 3},
     };
     for (const Step& s : steps) {
@@ -128,10 +136,12 @@ TEST_F(MissionTriggersTest, BreakHitsCountPerObjectAndPerTouch) {
 
 TEST_F(MissionTriggersTest, TheMissionClockShowsWholeSecondsFromTheStart) {
     NumberFormat::setCulture("en-US");
-    yard(R"({"name": "Clock", "components": [{"type": "Text"}, {"type": "TimerForMission", "time": 50, "timerText": "Clock"}]})");
+    yard(
+        R"({"name": "Clock", "components": [{"type": "Text"}, {"type": "TimerForMission", "time": 50, "timerText": "Clock"}]})");
     auto* clock = comp<TimerForMission>("Clock");
     step();
-    EXPECT_NEAR(clock->time, 1.0f / 60, 1e-5f) << "the start set it to 0, the first frame added its time";
+    EXPECT_NEAR(clock->time, 1.0f / 60, 1e-5f)
+        << "the start set it to 0, the first frame added its time";
     struct Case {
         float before;  // s on the clock before a frame of 1/60 s
         const char* shows;
@@ -150,7 +160,9 @@ TEST_F(MissionTriggersTest, TheMissionClockShowsWholeSecondsFromTheStart) {
 }
 
 TEST_F(MissionTriggersTest, ACarPositionPutsTheCarAtItsStartPose) {
-    yard(car("[40, 3, -30]") + R"(, {"name": "level", "components": [{"type": "CarPosition", "carPos": [5, 0.7, -12], "rot": 250}]})");
+    yard(
+        car("[40, 3, -30]") +
+        R"(, {"name": "level", "components": [{"type": "CarPosition", "carPos": [5, 0.7, -12], "rot": 250}]})");
     theCar()->transform().setEulerAngles({10, 30, 5});
     drive({4, 0, 4});
     auto* start = comp<CarPosition>("level");
@@ -165,7 +177,8 @@ TEST_F(MissionTriggersTest, ACarPositionPutsTheCarAtItsStartPose) {
 }
 
 TEST_F(MissionTriggersTest, ACarPositionWithoutACarDoesNothing) {
-    yard(R"({"name": "Car_1", "position": [1, 2, 3]}, {"name": "level", "components": [{"type": "CarPosition", "carPos": [5, 0, 5]}]})");
+    yard(
+        R"({"name": "Car_1", "position": [1, 2, 3]}, {"name": "level", "components": [{"type": "CarPosition", "carPos": [5, 0, 5]}]})");
     step();
     EXPECT_EQ(comp<CarPosition>("level")->car.get(), nullptr);
     EXPECT_EQ(at("Car_1")->transform().position(), (Vec3{1, 2, 3}));
