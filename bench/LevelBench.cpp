@@ -38,7 +38,8 @@ ojson vec(float x, float y, float z) {
 }
 
 /// A mode's file: 40 rows, each with a start, a finish, a chain of three checkpoints and twelve
-/// placements (bollards, crates, gates with their numbers, a bay), some overridden.
+/// placements (bollards, crates, a time pickup, a fail zone, a finish line, a bay), some
+/// overridden; the level object adds a gate at each checkpoint.
 std::string recordFile() {
     ojson levels = ojson::array();
     for (int i = 0; i < kRows; ++i) {
@@ -69,13 +70,21 @@ std::string recordFile() {
                  {"euler", vec(0, 15 * static_cast<float>(k), 0)},
                  {"overrides",
                   {{"Rigidbody.mass", 20 + 5 * k}, {"BoxCollider.size", vec(1, 1, 1.2f)}}}});
-        for (int k = 0; k < 3; ++k)
-            placements.push_back({{"name", "gate_" + std::to_string(k + 1)},
-                                  {"template", "checkpoint_gate"},
-                                  {"position", row["checkpoints"][static_cast<std::size_t>(k)]},
-                                  {"overrides",
-                                   {{"label:TextMesh.text", std::to_string(k + 1)},
-                                    {"label:TextMesh.color", "#ffd23f"}}}});
+        // The gates come with the chain; the rest of a row's pieces, each overridden.
+        placements.push_back({{"name", "clock"},
+                              {"template", "time_pickup"},
+                              {"position", vec(5, 0, 20 + f)},
+                              {"overrides",
+                               {{"AddTime.pos", ojson::array({vec(5, 0, 20 + f), vec(-5, 0, 30), vec(5, 0, 60),
+                                                              vec(-5, 0, 70)})}}}});
+        placements.push_back({{"name", "wrong_way"},
+                              {"template", "fail_zone"},
+                              {"position", vec(0, 0, -50)},
+                              {"overrides", {{"BoxCollider.size", vec(12, 3, 4)}, {"look:MeshRenderer.enabled", false}}}});
+        placements.push_back({{"name", "line"},
+                              {"template", "finish_line"},
+                              {"position", vec(0, 0, 90)},
+                              {"overrides", {{"BoxCollider.size", vec(14, 3, 1)}}}});
         row["placements"] = placements;
         levels.push_back(row);
     }

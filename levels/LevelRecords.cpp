@@ -9,7 +9,10 @@
 #include "levels/CountNumber.h"
 #include "levels/DestroyPin.h"
 #include "levels/LevelMoney.h"
+#include "modes/CarPosition.h"
+#include "modes/Checkpoint.h"
 #include "platform/core/Engine.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Templates.h"
 
@@ -24,6 +27,16 @@ constexpr const char* kTimeChild = "levelTime";
 constexpr const char* kStartChild = "carPos";
 constexpr const char* kFinishChild = "finish";
 constexpr const char* kChainChild = "checkpoints";
+// Stands at every position of a checkpoint chain.
+constexpr const char* kGateTemplate = "checkpoint_gate";
+
+/// Degrees about the vertical axis that face from `from` towards `to` (0 faces +z, 90 faces +x);
+/// 0 when they stand on one spot.
+float headingTowards(Vec3 from, Vec3 to) {
+    const float dx = to.x - from.x, dz = to.z - from.z;
+    if (dx * dx + dz * dz < 1e-8f) return 0;
+    return std::atan2(dx, dz) * 57.2957795f;
+}
 
 bool finiteFloat(double d) {
     return std::isfinite(d) && std::fabs(d) <= FLT_MAX;
@@ -253,11 +266,37 @@ Result<kd::ObjectTree> LevelRecords::build(kd::Engine& engine, const LevelRecord
     start->transform().setLocalEulerAngles(row.startEuler);
     if (row.hasFinish) tree.create(kFinishChild, root)->transform().setLocalPosition(row.finish);
     if (!row.checkpoints.empty()) {
-        kd::GameObject* chain = tree.create(kChainChild, root);
-        for (std::size_t i = 0; i < row.checkpoints.size(); ++i)
-            tree.create("pt_" + std::to_string(i), chain)
-                ->transform()
-                .setLocalPosition(row.checkpoints[i]);
+        Result<kd::GameObject*> gate = engine.templates().get(kGateTemplate);
+        if (!gate) return kd::fail(at + ".checkpoints: " + gate.error());
+        auto* chain = root->addComponent<Checkpoint>();
+        chain->levelTime = static_cast<int>(std::lround(row.time));
+        chain->carPos = start;
+        kd::GameObject* holder = tree.create(kChainChild, root);
+        const std::vector<Vec3>& spots = row.checkpoints;
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            kd::GameObject* pt = tree.create("pt_" + std::to_string(i), holder);
+            pt->transform().setLocalPosition(spots[i]);
+            chain->pt.emplace_back(pt);
+            // Each gate faces along the chain: towards the next position, the last one away
+            // from the one before it, a chain of one away from the start.
+            float heading = headingTowards(row.startPosition, spots[i]);
+            if (i + 1 < spots.size())
+                heading = headingTowards(spots[i], spots[i + 1]);
+            else if (i > 0)
+                heading = headingTowards(spots[i - 1], spots[i]);
+            kd::ObjectTree copy = engine.templates().copy(*gate.value());
+            kd::GameObject* g = copy.roots.front();
+            g->transform().setLocalPosition({0, 0, 0});
+            g->transform().setLocalEulerAngles({0, heading, 0});
+            if (kd::GameObject* label = g->transform().find("label"))
+                if (auto* text = label->getComponent<kd::TextMesh>())
+                    text->text = std::to_string(i + 1);
+            tree.merge(std::move(copy), pt);
+        }
+    } else {
+        auto* place = root->addComponent<CarPosition>();
+        place->carPos = row.startPosition;
+        place->rot = static_cast<int>(std::lround(row.startEuler.y));
     }
 
     if (row.placements.valid()) {

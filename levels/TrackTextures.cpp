@@ -34,6 +34,7 @@ const Vec3 kWhite{0.96f, 0.96f, 0.94f};
 const Vec3 kYellow{1.0f, 0.78f, 0.08f};
 const Vec3 kRed{0.9f, 0.12f, 0.1f};
 const Vec3 kOrange{1.0f, 0.42f, 0.02f};
+const Vec3 kBlack{0.05f, 0.05f, 0.06f};
 
 Vec3 asphalt(float u, float v) {
     const float g = 0.2f + 0.12f * grain(u, v, 256);
@@ -73,6 +74,18 @@ Vec3 cone(float, float v) {
     return within(v, 0.59f, 0.72f) ? kWhite : kOrange;
 }
 
+// A finish line 12 m across and 1 m deep in squares of 0.5 m: 24 along u, 2 along v.
+Vec3 chequer(float u, float v) {
+    const int x = std::min(static_cast<int>(u * 24), 23), y = std::min(static_cast<int>(v * 2), 1);
+    return (x + y) % 2 == 0 ? kWhite : kBlack;
+}
+
+// A zone not to drive into: red and black stripes at 45 degrees, eight of each across.
+Vec3 hatch(float u, float v) {
+    const float t = (u + v) * 8;
+    return t - std::floor(t) < 0.5f ? kRed : kBlack;
+}
+
 TextureRef paint(const TrackTexture& row) {
     // A mesh's v = 0 shows the picture's last row (pictures are stored top row first).
     return Texture::painted(row.width, row.height,
@@ -86,6 +99,7 @@ const std::vector<TrackTexture>& trackTextures() {
         {"road_lanes", 256, 256, lanes},    {"road_kerb", 8, 64, kerb},
         {"road_lot", 128, 128, lotAsphalt}, {"road_bay", 128, 128, bay},
         {"prop_barrier", 8, 64, barrier},   {"prop_cone", 8, 128, cone},
+        {"piece_chequer", 96, 8, chequer},  {"piece_hatch", 128, 128, hatch},
     };
     return rows;
 }

@@ -9,6 +9,8 @@
 //                  tiled across u
 //   "prop_barrier" a red crash barrier face with a white band across its upper part
 //   "prop_cone"    cone orange with the white band where the cone template's profile puts it
+//   "piece_chequer" a finish line's black and white squares, 24 across u and 2 along v
+//   "piece_hatch"  a fail zone's red and black stripes at 45 degrees
 // Painting lines into the surface keeps a road piece, a kerb or a row of bays to one draw.
 //
 // Registered before main (scene data may name them from the first frame on).

@@ -206,6 +206,9 @@ void Engine::queueTriggerExit(GameObject* a, GameObject* b) {
 void Engine::queueCollisionEnter(GameObject* a, GameObject* b, const Collision& onA) {
     contacts_.push_back({ContactEvent::CollisionEnter, a, b, onA});
 }
+void Engine::queueCollisionExit(GameObject* a, GameObject* b) {
+    contacts_.push_back({ContactEvent::CollisionExit, a, b, {}});
+}
 
 void Engine::deliverContacts() {
     if (deliveringContacts_) return;  // the running pass takes what is queued meanwhile
@@ -229,6 +232,7 @@ void Engine::deliverQueuedContacts() {
                 case ContactEvent::TriggerEnter: c->onTriggerEnter({other}); break;
                 case ContactEvent::TriggerExit: c->onTriggerExit({other}); break;
                 case ContactEvent::CollisionEnter: c->onCollisionEnter(col); break;
+                case ContactEvent::CollisionExit: c->onCollisionExit(col); break;
             }
         }
     };

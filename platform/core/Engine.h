@@ -117,6 +117,7 @@ public:
     void queueTriggerEnter(GameObject* a, GameObject* b);
     void queueTriggerExit(GameObject* a, GameObject* b);
     void queueCollisionEnter(GameObject* a, GameObject* b, const Collision& onA);
+    void queueCollisionExit(GameObject* a, GameObject* b);
     /// Whether the contacts of a step are being told now; contacts queued meanwhile follow them.
     bool deliveringContacts() const { return deliveringContacts_; }
 
@@ -132,7 +133,7 @@ private:
         std::function<void()> fn;
     };
     struct ContactEvent {
-        enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+        enum Kind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit } kind;
         Ref<GameObject> a, b;
         Collision onA;
     };

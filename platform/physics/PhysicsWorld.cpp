@@ -924,10 +924,13 @@ void PhysicsWorld::Impl::track() {
                         [](const TouchPair& x, const TouchPair& y) { return x.key() < y.key(); });
     touching = std::move(next);
     for (const TouchPair& p : left) {
-        if (!p.trigger) continue;
         ColliderRec* a = findCollider(p.a);
         ColliderRec* b = findCollider(p.b);
-        if (a && b) engine.queueTriggerExit(a->info.object, b->info.object);
+        if (!a || !b) continue;
+        if (p.trigger)
+            engine.queueTriggerExit(a->info.object, b->info.object);
+        else
+            engine.queueCollisionExit(a->info.object, b->info.object);
     }
     for (const Candidate* c : entered) {
         ColliderRec* a = findCollider(c->a);
@@ -952,34 +955,49 @@ Vec3 PhysicsWorld::Impl::preStepVelocity(const BodyRec* b, Vec3 point) const {
 }
 
 void PhysicsWorld::Impl::dropPairsOf(uint32_t id, bool notify, ColliderRec* leaving) {
-    std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> exits;
+    struct Exit {
+        Ref<GameObject> a, b;
+        bool trigger;
+    };
+    std::vector<Exit> exits;
     for (const TouchPair& p : touching) {
         if (p.a != id && p.b != id) continue;
-        if (!notify || !p.trigger) continue;
+        if (!notify) continue;
         ColliderRec* other = findCollider(p.a == id ? p.b : p.a);
         if (!other || !leaving) continue;
         GameObject* la = p.a == id ? leaving->info.object : other->info.object;
         GameObject* lb = p.a == id ? other->info.object : leaving->info.object;
-        exits.emplace_back(la, lb);
+        exits.push_back({la, lb, p.trigger});
     }
     std::erase_if(touching, [id](const TouchPair& p) { return p.a == id || p.b == id; });
     if (engine.deliveringContacts()) {
         // Switched off by a contact handler: the step's enters still being told come first.
-        for (auto& [a, b] : exits) engine.queueTriggerExit(a.get(), b.get());
+        for (const Exit& e : exits) {
+            if (e.trigger)
+                engine.queueTriggerExit(e.a.get(), e.b.get());
+            else
+                engine.queueCollisionExit(e.a.get(), e.b.get());
+        }
         return;
     }
     // Told at once, while both objects still exist (a destroyed one is gone by the next step).
-    auto deliver = [](GameObject* self, GameObject* other) {
+    auto deliver = [](GameObject* self, GameObject* other, bool trigger) {
         if (!self || !other || !self->activeInHierarchy() || self->isDestroyed()) return;
         for (std::size_t i = 0; i < self->components().size(); ++i) {
             Component* c = self->components()[i].get();
             if (c->isDestroyed() || !self->activeInHierarchy()) continue;
-            c->onTriggerExit({other});
+            if (trigger) {
+                c->onTriggerExit({other});
+            } else {
+                Collision col;
+                col.other = other;
+                c->onCollisionExit(col);
+            }
         }
     };
-    for (auto& [a, b] : exits) {
-        deliver(a.get(), b.get());
-        deliver(b.get(), a.get());
+    for (const Exit& e : exits) {
+        deliver(e.a.get(), e.b.get(), e.trigger);
+        deliver(e.b.get(), e.a.get(), e.trigger);
     }
 }
 

@@ -80,6 +80,8 @@ public:
     virtual void onTriggerEnter(const TriggerContact&) {}
     virtual void onTriggerExit(const TriggerContact&) {}
     virtual void onCollisionEnter(const Collision&) {}
+    /// The pair stopped touching (or one side left the world); only `other` is set.
+    virtual void onCollisionExit(const Collision&) {}
     virtual void onDestroy() {}  ///< when removed, if onCreate ran
 
 private:

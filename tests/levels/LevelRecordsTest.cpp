@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,14 @@
 #include "levels/DestroyPin.h"
 #include "levels/LevelMoney.h"
 #include "levels/LevelRecords.h"
+#include "modes/AddTime.h"
+#include "modes/CarPosition.h"
+#include "modes/Checkpoint.h"
+#include "modes/point.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Templates.h"
@@ -32,6 +39,12 @@ void expectNear(Vec3 got, Vec3 want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
     EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+}
+
+/// The smaller angle between two headings, degrees.
+float angleBetween(float a, float b) {
+    float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180 ? 360 - d : d;
 }
 
 // ---- the shipped files ----------------------------------------------------------------------
@@ -55,7 +68,7 @@ TEST_F(ShippedLevelsTest, TheSampleHoldsThreeRowsAsWritten) {
     ASSERT_EQ(chain.checkpoints.size(), 3u);
     expectNear(chain.checkpoints[1], {30, 0, 40}, "second checkpoint");
     EXPECT_EQ(chain.templates,
-              (std::vector<std::string>{"checkpoint_gate", "checkpoint_gate", "checkpoint_gate"}));
+              (std::vector<std::string>{"time_pickup", "bollard", "bollard", "bollard"}));
     EXPECT_TRUE(file->rows[0].hasFinish);
     EXPECT_EQ(file->rows[2].collect, 2);
     EXPECT_EQ(file->levelName(1), "level_sample_2");
@@ -100,19 +113,47 @@ TEST_F(ShippedLevelsTest, ARowSpawnsInItsVenueWithItsPosesAndOverrides) {
                    file->rows[1].checkpoints[static_cast<std::size_t>(i)], "chain");
     }
 
-    // Placements: copies of the gate, placed, turned and overridden one by one.
-    GameObject* gate2 = at("level_sample_2/gate_2");
-    ASSERT_NE(gate2, nullptr);
-    expectNear(gate2->transform().position(), {30, 0, 40}, "gate 2");
-    expectNear(gate2->transform().eulerAngles(), {0, 30, 0}, "gate 2 turned");
-    ASSERT_NE(comp<TextMesh>("level_sample_2/gate_1/label"), nullptr);
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_1/label")->text, "1")
-        << "the template's own number";
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_2/label")->text, "2");
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_3/label")->text, "3");
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_3/label")->color,
-              Color::fromBytes(0xff, 0xd2, 0x3f, 0xff));
-    EXPECT_EQ(comp<TextMesh>("level_sample_2/gate_2/label")->color, (Color{1, 1, 1, 1}));
+    // Placements: copies of the bollard, placed, turned and overridden one by one.
+    GameObject* post2 = at("level_sample_2/post_2");
+    ASSERT_NE(post2, nullptr);
+    expectNear(post2->transform().position(), {36, 0, 43}, "post 2");
+    expectNear(post2->transform().eulerAngles(), {0, 30, 0}, "post 2 turned");
+    ASSERT_NE(comp<MeshRenderer>("level_sample_2/post_1/look"), nullptr);
+    EXPECT_EQ(comp<MeshRenderer>("level_sample_2/post_1/look")->material->name(), "track_kerb")
+        << "the template's own paint";
+    EXPECT_EQ(comp<MeshRenderer>("level_sample_2/post_2/look")->material->name(), "track_post");
+    EXPECT_EQ(comp<BoxCollider>("level_sample_2/post_3")->size, (Vec3{0.6f, 1.2f, 0.6f}));
+    EXPECT_EQ(comp<BoxCollider>("level_sample_2/post_2")->size, (Vec3{0.4f, 1, 0.4f}));
+    ASSERT_NE(comp<AddTime>("level_sample_2/clock"), nullptr);
+    EXPECT_EQ(comp<AddTime>("level_sample_2/clock")->pos,
+              (std::vector<Vec3>{{15, 0, 10}, {-15, 0, 60}, {0, 0, 20}, {10, 0, 70}}));
+
+    // The level object's own gates: one at each position of the chain, numbered in driving
+    // order and facing along it; the chain knows its positions and the car's start.
+    const float headings[] = {
+        26.565f,   // (0, -20) towards (30, 40)
+        -56.310f,  // (30, 40) towards (-30, 80)
+        -56.310f,  // the last one, away from the one before it
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string gatePath = "level_sample_2/checkpoints/pt_" + std::to_string(i) + "/checkpoint_gate";
+        GameObject* g = at(gatePath);
+        ASSERT_NE(g, nullptr) << gatePath;
+        expectNear(g->transform().position(), file->rows[1].checkpoints[static_cast<std::size_t>(i)], "gate");
+        EXPECT_NEAR(angleBetween(g->transform().eulerAngles().y, headings[i]), 0, 1e-2f) << i;
+        EXPECT_NE(g->getComponent<point>(), nullptr) << i;
+        EXPECT_EQ(comp<TextMesh>(gatePath + "/label")->text, std::to_string(i + 1));
+    }
+    Checkpoint* chain = comp<Checkpoint>("level_sample_2");
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->levelTime, 45);
+    ASSERT_EQ(chain->pt.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(chain->pt[static_cast<std::size_t>(i)].get(),
+                  at("level_sample_2/checkpoints/pt_" + std::to_string(i)))
+            << "the chain names the copy's own positions";
+    EXPECT_EQ(chain->carPos.get(), start);
+    EXPECT_EQ(comp<CarPosition>("level_sample_2"), nullptr) << "the chain puts the car at the start";
     // The stored template keeps its own values.
     Result<GameObject*> gate = engine().templates().get("checkpoint_gate");
     ASSERT_TRUE(gate);
@@ -155,6 +196,10 @@ protected:
         ASSERT_NE(addTemplate("cone", R"({"objects": [{"name": "cone", "tag": "engel",
             "components": [{"type": "BoxCollider", "size": [1, 1, 1]}],
             "children": [{"name": "label", "components": [{"type": "TextMesh", "text": "cone"}]}]}]})"),
+                  nullptr);
+        ASSERT_NE(addTemplate("checkpoint_gate", R"({"objects": [{"name": "checkpoint_gate",
+            "components": [{"type": "BoxCollider", "isTrigger": true, "size": [8, 3, 1]}, {"type": "point"}],
+            "children": [{"name": "label", "components": [{"type": "TextMesh", "text": "1"}]}]}]})"),
                   nullptr);
     }
     /// A file of the given rows.
@@ -205,6 +250,72 @@ TEST_F(LevelRecordsTest, AFullRowBuildsEveryPartOfTheLevelObject) {
     std::vector<std::string> children;
     for (GameObject* c : root->transform().children()) children.push_back(c->name());
     EXPECT_EQ(children, (std::vector<std::string>{"levelTime", "carPos"}));
+    // Without a chain the car's start is a CarPosition: the start position and its heading.
+    ASSERT_NE(root->getComponent<CarPosition>(), nullptr);
+    EXPECT_EQ(root->getComponent<CarPosition>()->carPos, (Vec3{1, 0.5f, -10}));
+    EXPECT_EQ(root->getComponent<CarPosition>()->rot, 90);
+    EXPECT_EQ(root->getComponent<Checkpoint>(), nullptr);
+    EXPECT_EQ(comp<CarPosition>("level_park_2"), nullptr) << "a chain starts the car itself";
+    ASSERT_NE(comp<Checkpoint>("level_park_2"), nullptr);
+    EXPECT_EQ(comp<Checkpoint>("level_park_2")->levelTime, 30);
+}
+
+// Every position of a chain gets a gate from the "checkpoint_gate" template, numbered in driving
+// order, turned to face along the chain.
+TEST_F(LevelRecordsTest, AChainPutsAGateAtEveryPositionFacingAlongIt) {
+    struct Case {
+        const char* comment;
+        const char* start;        // the row's start position
+        const char* chain;        // its checkpoints
+        std::vector<float> facing;  // each gate's heading, degrees
+    } cases[] = {
+        {"straight ahead along +z", "[0, 0, -10]", "[[0, 0, 0], [0, 0, 20], [0, 0, 40]]", {0, 0, 0}},
+        {"a turn to +x, then back towards -z", "[0, 0, -10]", "[[0, 0, 0], [20, 0, 0], [20, 0, -20]]",
+         {90, 180, 180}},
+        {"towards -x; the last keeps the leg before it", "[0, 0, 0]", "[[0, 0, 10], [-10, 0, 10], [-10, 0, 20]]",
+         {270, 0, 0}},
+        {"a diagonal ignores height", "[0, 0, 0]", "[[0, 0, 0], [10, 5, 10]]", {45, 45}},
+        {"a chain of one faces away from the start", "[10, 0, 0]", "[[0, 0, 0]]", {270}},
+        {"a chain of one on the start faces +z", "[0, 0, 0]", "[[0, 0, 0]]", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const std::string text = file(R"({"venue": "yard", "start": {"position": )" + std::string(c.start) +
+                                      R"(}, "time": 20.4, "money": 0, "checkpoints": )" + c.chain + "}");
+        Result<LevelRecordFile> f = parse(text);
+        ASSERT_TRUE(f) << f.error();
+        Result<ObjectTree> tree = LevelRecords::build(engine(), f.value(), 0);
+        ASSERT_TRUE(tree) << tree.error();
+        GameObject* root = tree->roots.front();
+        auto* chain = root->getComponent<Checkpoint>();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->levelTime, 20) << "whole seconds";
+        EXPECT_EQ(chain->carPos.get(), root->transform().find("carPos"));
+        ASSERT_EQ(chain->pt.size(), c.facing.size());
+        for (std::size_t i = 0; i < c.facing.size(); ++i) {
+            GameObject* pt = root->transform().find("checkpoints/pt_" + std::to_string(i));
+            ASSERT_NE(pt, nullptr) << i;
+            EXPECT_EQ(chain->pt[i].get(), pt) << i;
+            ASSERT_EQ(pt->transform().childCount(), 1) << "one gate at each position " << i;
+            GameObject* gate = pt->transform().child(0);
+            EXPECT_EQ(gate->name(), "checkpoint_gate");
+            EXPECT_NE(gate->getComponent<point>(), nullptr) << i;
+            EXPECT_EQ(gate->transform().localPosition(), (Vec3{0, 0, 0})) << i;
+            EXPECT_NEAR(angleBetween(gate->transform().eulerAngles().y, c.facing[i]), 0, 1e-3f) << i;
+            EXPECT_NEAR(gate->transform().eulerAngles().x, 0, 1e-3f) << i;
+            EXPECT_EQ(gate->transform().find("label")->getComponent<TextMesh>()->text, std::to_string(i + 1));
+        }
+    }
+}
+
+TEST_F(LevelRecordsTest, AChainWithoutItsGateTemplateIsRefusedWhenBuilt) {
+    engine().templates().clear();
+    Result<LevelRecordFile> f = parse(file(row(R"("checkpoints": [[0, 0, 5]])")));
+    ASSERT_TRUE(f) << f.error();
+    Result<GameObject*> spawned = LevelRecords::spawn(engine(), f.value(), 0);
+    ASSERT_FALSE(spawned);
+    EXPECT_EQ(spawned.error().rfind("park.json: levels[0].checkpoints: ", 0), 0u) << spawned.error();
+    EXPECT_EQ(scene().find("level_park_1"), nullptr);
 }
 
 TEST_F(LevelRecordsTest, RowsLeaveOutOptionalKeysWithTheirDefaults) {

@@ -12,7 +12,7 @@
 namespace kd {
 namespace {
 
-enum class Paint { White, Yellow, Red, Orange, Asphalt, Lot };
+enum class Paint { White, Yellow, Red, Orange, Asphalt, Lot, Black };
 
 bool looksLike(Vec3 c, Paint p) {
     auto near = [&](Vec3 want) {
@@ -32,6 +32,8 @@ bool looksLike(Vec3 c, Paint p) {
             return c.x < 0.35f && std::fabs(c.x - c.y) < 0.02f && c.z >= c.x;  // dark grey
         case Paint::Lot:
             return c.z > c.x + 0.1f && c.z < 0.5f;  // dark blue-grey
+        case Paint::Black:
+            return near({0.05f, 0.05f, 0.06f});
     }
     return false;
 }
@@ -68,6 +70,13 @@ TEST(TrackTextures, LinesSitWhereADriverExpectsThem) {
         {"prop_barrier", 0.5f, 0.7f, Paint::Red, "below the band"},
         {"prop_cone", 0.5f, 0.65f, Paint::White, "the cone's band"},
         {"prop_cone", 0.5f, 0.3f, Paint::Orange, "the cone's skirt"},
+        {"piece_chequer", 0.01f, 0.25f, Paint::White, "the first square of the near row"},
+        {"piece_chequer", 0.06f, 0.25f, Paint::Black, "its neighbour across"},
+        {"piece_chequer", 0.01f, 0.75f, Paint::Black, "its neighbour along"},
+        {"piece_chequer", 0.99f, 0.99f, Paint::White, "the far corner: 24 by 2 squares"},
+        {"piece_hatch", 0.01f, 0.01f, Paint::Red, "a red stripe"},
+        {"piece_hatch", 0.1f, 0.0f, Paint::Black, "the black one beside it"},
+        {"piece_hatch", 0.0f, 0.1f, Paint::Black, "the same stripe: they run at 45 degrees"},
     };
     for (const Row& r : rows) {
         const TrackTexture* t = find(r.texture);

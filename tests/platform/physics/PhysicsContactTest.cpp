@@ -117,6 +117,44 @@ TEST_F(PhysicsContactTest, CollisionEnterOncePerPairWithTheOthersTag) {
     EXPECT_NEAR(heard->lastHit.point.y, 0, 0.05f);
 }
 
+// A body that stops touching hears a leave for each pair it touched: lifted off, switched off
+// or removed while resting on the ground.
+TEST_F(PhysicsContactTest, CollisionLeaveOncePerPairWhenTheTouchEnds) {
+    enum Way { Lift, DisableCollider, Destroy };
+    for (Way way : {Lift, DisableCollider, Destroy}) {
+        log_.clear();
+        ground("engel");
+        listen(engine().scene().find("Ground"));
+        GameObject* b = object("Box", {0, 0.6f, 0});
+        Rigidbody* rb = addBody(b, 10);
+        addBox(b, {1, 1, 1});
+        listen(b);
+        finish(b);
+        steps(50);  // lands and rests
+        ASSERT_EQ(count("Box:hit:Ground:engel"), 1) << way;
+        EXPECT_EQ(count("Box:leave:Ground:engel"), 0) << "still resting " << way;
+        switch (way) {
+            case Lift:
+                rb->useGravity = false;
+                rb->setPose({0, 5, 0}, {});
+                rb->setVelocity({});
+                break;
+            case DisableCollider: b->getComponent<BoxCollider>()->setEnabled(false); break;
+            case Destroy: engine().destroy(b); break;
+        }
+        steps(3);
+        EXPECT_EQ(count("Ground:leave:Box:Untagged"), 1) << way;
+        if (way != Destroy) {
+            EXPECT_EQ(count("Box:leave:Ground:engel"), 1) << way;
+        }
+        EXPECT_EQ(count("Box:hit:Ground:engel"), 1) << way;
+        EXPECT_EQ(world().touchingPairCount(), 0u) << way;
+        engine().destroy(engine().scene().find("Ground"));
+        if (way != Destroy) engine().destroy(b);
+        steps(1);
+    }
+}
+
 TEST_F(PhysicsContactTest, LayersThatDoNotCollidePassThrough) {
     constexpr int kGhost = 12;
     PhysicsWorld::setLayersCollide(kGhost, PhysicsLayer::World, false);

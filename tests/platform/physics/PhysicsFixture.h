@@ -29,6 +29,7 @@ public:
         lastHit = c;
         write("hit", c.other);
     }
+    void onCollisionExit(const Collision& c) override { write("leave", c.other); }
 
 private:
     void write(const char* what, GameObject* other) {
