@@ -19,6 +19,7 @@
 #include "driving/button_ic.h"
 #include "driving/steer.h"
 #include "levels/LevelRecords.h"
+#include "modes/LevelLists.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/scene/Scene.h"
@@ -231,6 +232,18 @@ private:
     } saved_{};
 };
 
+/// The object of the level manager a mode's runs are played by, under the scene's `Run`.
+std::string managerOf(const std::string& mode) {
+    static const std::pair<const char*, const char*> kManagers[] = {
+        {"career", "Career_menu"},      {"cp", "checkpoint_menu"}, {"careerNew", "CareerMenuNew"},
+        {"cpNew", "CpMenuNew"},         {"break", "Manager_Break"}, {"park", "GameManager"},
+        {"parkfloor", "Manager_ParkingFloor"}, {"ramps", "Ramps_Menu"}, {"lap", "Manager_Lap"},
+        {"lapnew", "Manager_LapNew"}};
+    for (const auto& [m, object] : kManagers)
+        if (mode == m) return object;
+    return {};
+}
+
 // The car's footprint, with a little to spare: 1.9 m by 4.5 m.
 constexpr float kCarHalfWidth = 0.95f, kCarHalfLength = 2.25f;
 
@@ -238,9 +251,19 @@ void TownRoutesTest::drive(const Route& route) {
     Result<LevelRecordFile> file = LevelRecords::load(engine(), route.mode, 5);
     ASSERT_TRUE(file) << file.error();
     const LevelRow& row = file->rows[static_cast<std::size_t>(route.index)];
+    // As a player gets there: the mode's list sets its flags, the level's button its index, and
+    // the play scene's spawner makes the level and switches its manager on.
+    const LevelListMode& mode = LevelLists::byMode(route.mode);
+    LevelLists::open(mode);
+    *mode.index = route.index;
+    ASSERT_EQ(LevelLists::playScene(mode, route.index), row.venue);
     ASSERT_TRUE(engine().loadNow(row.venue));
-    Result<GameObject*> level = LevelRecords::spawn(engine(), file.value(), route.index);
-    ASSERT_TRUE(level) << level.error();
+    ASSERT_NE(scene().find(file->levelName(route.index)), nullptr) << "the spawner made no level";
+    const std::string manager = managerOf(route.mode);
+    GameObject* result = scene().findPath("Run/" + manager + "/Result");
+    GameObject* failed = scene().findPath("Run/" + manager + "/Failed");
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(failed, nullptr);
 
     // The route's gates are the row's chain, in order; its crates are the row's; its end the bay.
     std::vector<Vec3> gates, crates;
@@ -337,6 +360,10 @@ void TownRoutesTest::drive(const Route& route) {
         seconds += static_cast<float>(dt);
     }
 
+    // The manager has seen the level done: its result panel shows, its failure panel does not.
+    step(3);
+    EXPECT_TRUE(result->activeInHierarchy()) << manager << " shows no result";
+    EXPECT_FALSE(failed->activeInHierarchy()) << manager << " failed the run";
     EXPECT_EQ(gatesPassed, static_cast<int>(gates.size())) << "gates passed in " << seconds << " s";
     EXPECT_LT(seconds, row.time) << "the level's time ran out at point " << next + 1
                                  << ", the car at " << car->transform().position().x << " "

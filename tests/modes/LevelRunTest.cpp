@@ -295,22 +295,23 @@ TEST_F(LevelRunTest, AFinishedChainShowsCollectedAndTheTimeUpPanelOtherwise) {
         const char* managerPath;
         const char* key;
         bool chainDone;
+        float levelTime;  // s: the fixture row's time, which the level's chain hands the manager
     } rows[] = {
-        {"Free_1", &Menu::checkpoint, &Level_Cp::selectedLeveL_cp, "Run/checkpoint_menu", "cp_0", true},
-        {"Free_1", &Menu::checkpoint, &Level_Cp::selectedLeveL_cp, "Run/checkpoint_menu", "cp_0", false},
-        {"City", &Menu::checkpointNew, &LevelCpNew::selectedLeveL_cpNew, "Run/CpMenuNew", "cpNew_0", true},
+        {"Free_1", &Menu::checkpoint, &Level_Cp::selectedLeveL_cp, "Run/checkpoint_menu", "cp_0", true, 45},
+        {"Free_1", &Menu::checkpoint, &Level_Cp::selectedLeveL_cp, "Run/checkpoint_menu", "cp_0", false, 45},
+        {"City", &Menu::checkpointNew, &LevelCpNew::selectedLeveL_cpNew, "Run/CpMenuNew", "cpNew_0", true, 40},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.scene) + (r.chainDone ? " done" : " time up"));
         freshRun();
         *r.flag = true;
         *r.index = 0;
-        Checkpoint::time = 45;
+        Checkpoint::time = 0;
         enter(r.scene);
         kd::Component* m = at(r.managerPath)->components().back().get();
         LevelRun& run = r.flag == &Menu::checkpoint ? static_cast<checkpoint_menu*>(m)->run
                                                     : static_cast<CpMenuNew*>(m)->run;
-        EXPECT_FLOAT_EQ(run.timer, 45);
+        EXPECT_FLOAT_EQ(run.timer, r.levelTime);
         Checkpoint::cp_total = 5;
         Checkpoint::cp_point = r.chainDone ? 5 : 4;
         if (!r.chainDone) run.time->setFillAmount(0);
