@@ -285,8 +285,14 @@ TEST_F(ScriptBinaryTest, TheRunningGameStopsCleanlyOnSigtermAndSigint) {
     for (const char* sig : {"TERM", "INT"}) {
         std::string cmd = "env -u XDG_DATA_HOME " + shellQuote(KESTRALA_BINARY) +
                           " --headless --memory-store </dev/null >/dev/null 2>" +
-                          shellQuote(err.string()) + " & pid=$!; sleep 0.5; kill -" + sig +
-                          " $pid; wait $pid";
+                          shellQuote(err.string()) +
+                          // The signal goes once the game has taken SIGTERM over (its caught-
+                          // signal mask in /proc shows bit 15): on a loaded machine the start of
+                          // a sanitised build can take longer than any fixed wait.
+                          " & pid=$!; for i in $(seq 400); do m=$(awk '/^SigCgt/{print $2}' "
+                          "/proc/$pid/status 2>/dev/null); [ -n \"$m\" ] && [ $((0x$m & 0x4000)) "
+                          "-ne 0 ] && break; sleep 0.05; done; sleep 0.2; kill -" +
+                          sig + " $pid; wait $pid";
         int st = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(st)) << sig;
         EXPECT_EQ(WEXITSTATUS(st), 0) << sig << "\n" << slurp(err);
