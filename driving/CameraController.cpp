@@ -80,6 +80,7 @@ int CameraController::view() const {
 }
 
 void CameraController::lateUpdate() {
+    pulledIn_ = 0;
     if (!playerCarTransform) return;
     if (view() == kInteriorView)
         interiorView();
@@ -145,7 +146,6 @@ void CameraController::followView(int index, float dt) {
     }
 
     // 11-12.
-    pulledIn_ = 0;
     if (playerCar) avoidObstacles(carPos);
     applyOrbit();
 }
