@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/CameraController.h"
 #include "driving/button_ic.h"
 #include "driving/steer.h"
 #include "platform/audio/AudioSource.h"
@@ -24,10 +25,10 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
-#include "sandbox/ChaseCamera.h"
 #include "platform/physics/VehicleAudio.h"
 #include "tests/app/GameProcess.h"
 #include "vehicle/VehicleInputBridge.h"
@@ -416,13 +417,19 @@ TEST_F(TestTrack, BarriersHoldTheCarAndConesGiveWay) {
 }
 
 // Wherever the car stands, the chase view has a clear line to it and sits in no wall, barrier,
-// slope or ramp.
+// slope or ramp; where a wall pulls it in it rises to look down on the car instead of skimming
+// its roof, and the car stays in the picture.
 TEST_F(TestTrack, TheChaseViewStaysOutOfTheScenery) {
     ASSERT_TRUE(vc);
     kd::GameObject* cam = engine_->scene().findPath("CameraRig/Camera");
     ASSERT_NE(cam, nullptr);
-    auto* chase = cam->getComponent<ChaseCamera>();
-    ASSERT_NE(chase, nullptr);
+    auto* rig = engine_->scene().findPath("CameraRig")->getComponent<CameraController>();
+    ASSERT_NE(rig, nullptr);
+    seconds(0.1);
+    ASSERT_EQ(rig->playerCarTransform.get(), car) << "the rig finds the car by its name";
+    const kd::Camera* view = cam->getComponent<kd::Camera>();
+    ASSERT_NE(view, nullptr);
+    const float probeRadius = view->nearPlane() * std::tan(view->fieldOfView * 0.5f * kd::kDeg2Rad) + 0.1f;
     struct Row {
         const char* what;
         kd::Vec3 at;
@@ -447,19 +454,22 @@ TEST_F(TestTrack, TheChaseViewStaysOutOfTheScenery) {
         place(r.at, euler);
         button_ic::frenDurumu = true;
         seconds(3);
-        const kd::Vec3 look = position() + kd::Vec3{0, chase->lookHeight, 0};
+        const kd::Vec3 look = position() + rig->upVector;
         const kd::Vec3 eye = cam->transform().position();
         const kd::RaycastHit hit = kd::Physics::rayCast(look, eye, solid, car);
         EXPECT_FALSE(hit.hit) << "through " << (hit.object ? hit.object->path() : "");
         // Ground below the eye, and at least the probe's radius of it.
         const kd::RaycastHit below = kd::Physics::rayCast(eye, eye - kd::Vec3{0, 50, 0}, solid, car);
         ASSERT_TRUE(below.hit);
-        EXPECT_GT(below.distance, chase->probeRadius);
-        const float full = kd::Vec3::distance(kd::Vec3{0, 0, 0}, {0, chase->height - chase->lookHeight, chase->distance});
-        if (r.pulledIn)
-            EXPECT_LT(chase->currentReach(), full - 0.5f);
-        else
-            EXPECT_NEAR(chase->currentReach(), kd::Vec3::distance(look, eye), 1e-3f);
+        EXPECT_GT(below.distance, probeRadius);
+        if (r.pulledIn) {
+            EXPECT_GT(rig->pulledIn(), 0.5f);
+            // Above the roof by a clear margin, not a hand's width over it.
+            EXPECT_GT(eye.y - position().y, 1.2f);
+        } else {
+            EXPECT_LT(rig->pulledIn(), 1e-3f);
+        }
+        EXPECT_TRUE(view->sees(position(), 16.0f / 9)) << "the car left the picture";
         button_ic::frenDurumu = false;
     }
 }
