@@ -33,35 +33,35 @@ const std::vector<GarageFraming>& GarageCamera::framings() {
     // The car's axes: wheels at x ±0.78, z ±1.35, y -0.3; the bumpers' faces at z ±2.1.
     // clang-format off
     static const std::vector<GarageFraming> rows = {
-        {"Renk_btn",        130, 12, 7.4f, {0, -0.1f, 0}},        // the whole car
-        {"Cam_btn",         150, 10, 6.0f, {0, 0.35f, 0.2f}},     // the glass, front three-quarter
-        {"Cover_btn",       270,  8, 7.0f, {0, -0.05f, 0}},       // the flank, where a wrap shows most
-        {"Decal_btn",       270,  6, 6.4f, {0, -0.05f, 0}},
-        {"Neon_btn",        120,  3, 7.2f, {0, -0.45f, 0}},       // low, under the sills
-        {"Jant_btn",        258,  4, 2.7f, {0.78f, -0.3f, 1.35f}},  // front right wheel, close
-        {"Camber_btn",      200,  4, 3.4f, {0.6f, -0.3f, 1.35f}},   // the front wheel's lean, from ahead
-        {"Suspansiyon_btn", 272,  3, 6.2f, {0, -0.3f, 0}},        // the ride height, side on
-        {"Spoyler_btn",      20, 24, 5.4f, {0, 0.4f, -1.8f}},     // rear, from above
-        {"Egzoz_btn",       335,  6, 4.4f, {0.3f, -0.35f, -1.9f}},  // rear, low
-        {"TamponArka_btn",   10,  8, 5.2f, {0, -0.25f, -1.9f}},
-        {"Detail_btn",       15, 12, 5.6f, {0, 0, -1.5f}},
-        {"Plaka_btn",         0,  6, 3.8f, {0, -0.2f, -2.0f}},    // the rear plate
-        {"CamArka_btn",       0, 14, 4.2f, {0, 0.4f, -0.9f}},     // the rear window's text
-        {"TamponOn_btn",    195,  8, 5.2f, {0, -0.25f, 1.9f}},
-        {"Detailon_btn",    165, 12, 5.6f, {0, 0, 1.5f}},
-        {"Guard_btn",       185,  8, 5.4f, {0, -0.1f, 2.0f}},
-        {"Far_btn",         200,  6, 4.8f, {0, -0.05f, 1.9f}},    // the head lights
-        {"Sis_btn",         160,  3, 4.4f, {0, -0.35f, 1.9f}},    // the fog lights, low
-        {"Hood_btn",        180, 30, 5.6f, {0, 0.2f, 1.1f}},      // the bonnet from above
-        {"CamOn_btn",       180, 16, 3.9f, {0, 0.4f, 0.6f}},      // the windscreen's text
-        {"Driver_btn",      200, 18, 3.4f, {-0.3f, 0.3f, 0}},     // through the windscreen
-        {"Roof_btn",        240, 32, 6.2f, {0, 0.55f, -0.2f}},
-        {"Anten_btn",       300, 20, 5.2f, {0, 0.6f, -0.6f}},
-        {"Flag_btn",        250, 14, 5.8f, {0, 0.55f, -0.8f}},
-        {"TamponYan_btn",   275,  4, 6.2f, {0, -0.3f, 0}},        // the sill, side on
-        {"CamurlukL_btn",    60,  6, 4.6f, {-0.75f, -0.35f, -1.0f}},  // the left rear flap
-        {"Horn_btn",        210, 14, 6.4f, {0, 0, 0.8f}},
-        {"Engine_btn",      210, 14, 6.4f, {0, 0, 0.8f}},
+        {"Renk_btn",        130, 12, 8.7f, {0, -0.1f, 0}},        // the whole car
+        {"Cam_btn",         150, 10, 7.1f, {0, 0.35f, 0.2f}},     // the glass, front three-quarter
+        {"Cover_btn",       270,  8, 8.3f, {0, -0.05f, 0}},       // the flank, where a wrap shows most
+        {"Decal_btn",       270,  6, 7.6f, {0, -0.05f, 0}},
+        {"Neon_btn",        120,  3, 8.5f, {0, -0.45f, 0}},       // low, under the sills
+        {"Jant_btn",        258,  4, 3.2f, {0.78f, -0.3f, 1.35f}},  // front right wheel, close
+        {"Camber_btn",      200,  4, 4.0f, {0.6f, -0.3f, 1.35f}},   // the front wheel's lean, from ahead
+        {"Suspansiyon_btn", 272,  3, 7.3f, {0, -0.3f, 0}},        // the ride height, side on
+        {"Spoyler_btn",      20, 26, 6.4f, {0, 0.4f, -1.8f}},     // rear, from above
+        {"Egzoz_btn",       335,  6, 5.2f, {0.3f, -0.35f, -1.9f}},  // rear, low
+        {"TamponArka_btn",   10,  8, 6.1f, {0, -0.25f, -1.9f}},
+        {"Detail_btn",       15, 12, 6.6f, {0, 0, -1.5f}},
+        {"Plaka_btn",         0,  6, 4.5f, {0, -0.2f, -2.0f}},    // the rear plate
+        {"CamArka_btn",       0, 14, 5.0f, {0, 0.4f, -0.9f}},     // the rear window's text
+        {"TamponOn_btn",    195,  8, 6.1f, {0, -0.25f, 1.9f}},
+        {"Detailon_btn",    165, 12, 6.6f, {0, 0, 1.5f}},
+        {"Guard_btn",       185,  8, 6.4f, {0, -0.1f, 2.0f}},
+        {"Far_btn",         200,  6, 5.7f, {0, -0.05f, 1.9f}},    // the head lights
+        {"Sis_btn",         160,  3, 5.2f, {0, -0.35f, 1.9f}},    // the fog lights, low
+        {"Hood_btn",        180, 30, 6.6f, {0, 0.2f, 1.1f}},      // the bonnet from above
+        {"CamOn_btn",       180, 16, 4.6f, {0, 0.4f, 0.6f}},      // the windscreen's text
+        {"Driver_btn",      200, 24, 4.8f, {-0.3f, 0.5f, 0.1f}},     // through the windscreen
+        {"Roof_btn",        240, 32, 7.3f, {0, 0.55f, -0.2f}},
+        {"Anten_btn",       300, 20, 6.1f, {0, 0.6f, -0.6f}},
+        {"Flag_btn",        250, 14, 6.8f, {0, 0.55f, -0.8f}},
+        {"TamponYan_btn",   275,  4, 7.3f, {0, -0.3f, 0}},        // the sill, side on
+        {"CamurlukL_btn",    60,  6, 5.4f, {-0.75f, -0.35f, -1.0f}},  // the left rear flap
+        {"Horn_btn",        210, 14, 7.6f, {0, 0, 0.8f}},
+        {"Engine_btn",      210, 14, 7.6f, {0, 0, 0.8f}},
     };
     // clang-format on
     return rows;
@@ -87,6 +87,7 @@ void GarageCamera::frame(const std::string& panel) {
     fromPitch_ = shownPitch_;
     fromDistance_ = shownDistance_;
     fromLook_ = lookPoint();
+    fromTilt_ = shownTilt_;
     framed_ = next;
     dragYaw_ = dragPitch_ = 0;
     moveFor_ = 0;
@@ -188,6 +189,7 @@ void GarageCamera::lateUpdate() {
         goalPitch = pitch;
         if (target) goalLook = target->transform().position() + kd::Vec3::up() * height;
     }
+    const float goalTilt = framed_.empty() ? 0.0f : frameTilt;
     if (moving()) {
         moveFor_ += dt;
         const float span = std::clamp(moveTime, 0.0f, kMaxMoveTime);
@@ -197,12 +199,14 @@ void GarageCamera::lateUpdate() {
         shownPitch_ = fromPitch_ + (goalPitch - fromPitch_) * t;
         shownDistance_ = fromDistance_ + (goalDistance - fromDistance_) * t;
         shownLook_ = fromLook_ + (goalLook - fromLook_) * t;
+        shownTilt_ = fromTilt_ + (goalTilt - fromTilt_) * t;
     } else {
         const float k = approach(easing, dt);
         shownYaw_ = kd::math::wrapDegrees(shownYaw_ + kd::math::deltaAngle(shownYaw_, goalYaw) * k);
         shownPitch_ += (goalPitch - shownPitch_) * k;
         shownDistance_ = goalDistance;
         shownLook_ = goalLook;
+        shownTilt_ = goalTilt;
     }
     place();
 }
@@ -212,10 +216,11 @@ void GarageCamera::place() {
     const bool free = framed_.empty() && !moving();
     const kd::Vec3 look = lookPoint();
     const float d = free ? distance : shownDistance_;
-    const kd::Quat view = kd::Quat::euler(shownPitch_, shownYaw_, 0);
+    const kd::Quat orbit = kd::Quat::euler(shownPitch_, shownYaw_, 0);
     kd::Transform& t = transform();
-    t.setRotation(view);
-    t.setPosition(look - view * kd::Vec3::forward() * std::max(0.0f, d));
+    // The orbit places the camera; the tilt only turns it, so the look point rises on screen.
+    t.setRotation(kd::Quat::euler(shownPitch_ + shownTilt_, shownYaw_, 0));
+    t.setPosition(look - orbit * kd::Vec3::forward() * std::max(0.0f, d));
 }
 
 KD_COMPONENT(GarageCamera) {
@@ -230,6 +235,7 @@ KD_COMPONENT(GarageCamera) {
     t.field("idleDelay", &GarageCamera::idleDelay);
     t.field("easing", &GarageCamera::easing);
     t.field("moveTime", &GarageCamera::moveTime);
+    t.field("frameTilt", &GarageCamera::frameTilt);
     t.handler("Frame", &GarageCamera::frame);
     t.handler("Place", &GarageCamera::place);
 }

@@ -54,6 +54,9 @@ public:
     float easing = 8;                ///< 1/s: how quickly the view catches up with yaw and pitch
 
     float moveTime = 0.5f;           ///< seconds a framing move takes (at most 0.6)
+    /// Degrees a framed view looks below its point, so the part shows in the screen's upper part
+    /// above the panel's sheet of item buttons (0 centres it).
+    float frameTilt = 9;
 
     /// Every panel's framing, one row per garage panel.
     static const std::vector<GarageFraming>& framings();
@@ -95,12 +98,12 @@ private:
     // The view the move started from.
     float fromYaw_ = 0, fromPitch_ = 0, fromDistance_ = 0;
     kd::Vec3 fromLook_{};
+    float fromTilt_ = 0;
     // Where the view is now: a drag while framed turns about the framed point.
     float shownDistance_ = 0;
     kd::Vec3 shownLook_{};
     float dragYaw_ = 0, dragPitch_ = 0;  // degrees added by drags since the framing
-    float freeDistance_ = 0, freeHeight_ = 0, freeYaw_ = 0, freePitch_ = 0;
-    bool freeKnown_ = false;
+    float shownTilt_ = 0;  // degrees of frameTilt applied now (eases in and out with the moves)
     float shownYaw_ = 0;
     float shownPitch_ = 12;
     float idleFor_ = 0;   // seconds since the last drag

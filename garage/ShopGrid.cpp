@@ -28,6 +28,7 @@ constexpr kd::Color kMuted = kd::Color::fromBytes(0xaa, 0xb4, 0xd4);
 constexpr kd::Color kWhite{1, 1, 1, 1};
 constexpr kd::Color kGreen = kd::Color::fromBytes(0x3f, 0xd1, 0x6b);
 constexpr kd::Color kYellow = kd::Color::fromBytes(0xff, 0xd2, 0x3f);
+constexpr kd::Color kInk = kd::Color::fromBytes(0x14, 0x1b, 0x33);
 constexpr float kPic = 80;  // the picture's box on a button, canvas units
 
 // Rows in each of the Menu's colour tables (body, window, neon).
@@ -89,7 +90,7 @@ kd::PartGridItem picture(const ShopCategory& r, int i) {
 // The plates behind the pictures: a dark part, swatch or wrap sits on the light one.
 constexpr kd::Color kDarkPlate = kd::Color::fromBytes(0x3a, 0x4a, 0x80);
 constexpr kd::Color kLightPlate = kd::Color::fromBytes(0xdf, 0xe6, 0xf5);
-constexpr float kDarkBelow = 0.32f;  // brightness under which a picture counts as dark
+constexpr float kDarkBelow = 0.45f;  // brightness under which a picture counts as dark
 
 float luminance(kd::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
@@ -224,9 +225,13 @@ void ShopGrid::dress(kd::PartGrid& grid) {
             if (auto* pt = tag->getComponent<PriceTag>()) pt->price = price;
             if (auto* t = tag->getComponent<kd::Text>()) t->color = price == 0 ? kGreen : kYellow;
         }
-        if (kd::GameObject* plate = b->transform().find("Plate"); plate && i < grid.items().size())
-            if (auto* img = plate->getComponent<kd::Image>())
-                img->color = plateColour(grid.items()[i]);
+        if (kd::GameObject* plate = b->transform().find("Plate"); plate && i < grid.items().size()) {
+            const kd::Color c = plateColour(grid.items()[i]);
+            if (auto* img = plate->getComponent<kd::Image>()) img->color = c;
+            // The lock sits on the plate's corner: dark on the light plate.
+            if (kd::GameObject* lock = b->transform().find("Lock"))
+                if (auto* img = lock->getComponent<kd::Image>()) img->color = c == kLightPlate ? kInk : kWhite;
+        }
         locks.emplace_back(b->transform().find("Lock"));
     }
     mark(grid);

@@ -24,7 +24,7 @@ struct View {
 };
 const View kViews[] = {
     {"jant", {1, 0.14f, 0.3f}},
-    {"spoyler", {0.55f, 1.05f, -1.35f}},
+    {"spoyler", {1.2f, 0.95f, -1.1f}},
     {"tarka", {0.7f, 0.45f, -1.5f}},
     {"egzoz", {0.8f, 0.35f, -1.3f}},
     {"detail", {0.95f, 0.62f, -1.15f}},
@@ -59,15 +59,26 @@ const MaterialRef& neutralPaint() {
 }
 
 // Whether the pieces are a left and right pair (side skirts, twin exhausts, decals on both
-// flanks): every vertex well off the car's middle line, some on each side.
+// flanks): some triangles on each side of the car's middle line and none across it. A wing as
+// wide as the car has its vertices only at its ends, so the vertices alone cannot tell.
 bool leftRightPair(const std::vector<ThumbnailPiece>& pieces) {
     bool left = false, right = false;
-    for (const ThumbnailPiece& sp : pieces)
-        for (const Vertex& v : sp.mesh->vertices) {
-            float x = sp.model.transformPoint(v.position).x;
-            if (std::fabs(x) < 0.15f) return false;
-            (x < 0 ? left : right) = true;
+    for (const ThumbnailPiece& sp : pieces) {
+        const auto& idx = sp.mesh->indices;
+        const auto& verts = sp.mesh->vertices;
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            int sides = 0;  // bit 1: a vertex on the left, bit 2: one on the right
+            for (int k = 0; k < 3; ++k) {
+                if (idx[i + k] >= verts.size()) continue;
+                const float x = sp.model.transformPoint(verts[idx[i + k]].position).x;
+                if (std::fabs(x) < 0.15f) return false;  // on the middle line
+                sides |= x < 0 ? 1 : 2;
+            }
+            if (sides == 3) return false;  // a triangle across the middle
+            left = left || sides == 1;
+            right = right || sides == 2;
         }
+    }
     return left && right;
 }
 
