@@ -656,7 +656,7 @@ void Menu::StorePanel_levels() {
     // them, so they slide in from there next time.
     const kd::Vec3 right = anchorOf(at(konum, 2));
     auto putAway = [&](kd::GameObject* g) {
-        if (!g || !g->activeSelf()) return;
+        if (!g) return;
         kd::Tween::stop(g);
         g->transform().setLocalPosition({right.x, right.y, 0});
         g->setActive(false);
