@@ -13,6 +13,10 @@
 //   MenuFirstPanelOpen/1
 //                   the first opening of the biggest part panel (61 details) on a started menu,
 //                   everything bought. Target: <= 10 ms on 2 cores.
+//   MenuSelectAndMark/1
+//                   a press on an owned detail in the open 61-item panel: the selection shown
+//                   and saved, and every button of the grid marked again (tick, frame, lock).
+//                   Target: well under a frame (<= 1 ms) on 2 cores.
 //
 // Run pinned to two cores: taskset -c 0,1 build-hb/bench/kestrala_bench --benchmark_filter=Menu
 
@@ -143,3 +147,25 @@ void MenuFirstPanelOpen(benchmark::State& state) {
 BENCHMARK(MenuFirstPanelOpen)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void MenuSelectAndMark(benchmark::State& state) {
+    MenuEngine m;
+    fillStore(state.range(0) != 0);
+    if (!m.load(state)) return;
+    GameObject* p = panel(m.engine, "Detail_btn");
+    if (!p) {
+        state.SkipWithError("no detail panel");
+        return;
+    }
+    p->setActive(true);
+    Menu* menu = Menu::instance;
+    std::size_t category = 0;
+    while (category < ShopTable::categories().size() && std::string(ShopTable::categories()[category].key) != "detail")
+        ++category;
+    int i = 0;
+    for (auto _ : state) {
+        menu->shop().click(category, 1 + i % 60);
+        ++i;
+    }
+}
+BENCHMARK(MenuSelectAndMark)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include "garage/FlareData.h"
 #include "garage/FogData.h"
+#include "garage/GarageCamera.h"
 #include "garage/ShopTable.h"
 #include "modes/LevelCareerNew.h"
 #include "modes/LevelCpNew.h"
@@ -267,6 +268,7 @@ KD_COMPONENT(Menu) {
     t.field("storePanel", &Menu::storePanel);
     t.field("buyItemText", &Menu::buyItemText);
     t.field("buyPriceText", &Menu::buyPriceText);
+    t.field("storeNeedText", &Menu::storeNeedText);
     const std::vector<ShopCategory>& shopRows = ShopTable::categories();
     for (std::size_t c = 0; c < shopRows.size(); ++c) {
         const ShopCategory& row = shopRows[c];
@@ -277,6 +279,7 @@ KD_COMPONENT(Menu) {
         if (row.list) t.field(row.listField, memberOf(row.list));
     }
     t.handler("StorePanel_back", &Menu::StorePanel_back);
+    t.handler("StorePanel_levels", &Menu::StorePanel_levels);
 
     // garage panels, text fields, sliders
     t.field("platform", &Menu::platform);
@@ -661,6 +664,24 @@ void Menu::HandleLocks(const std::string& s, const ObjectList& array) {
 
 void Menu::StorePanel_back() { shop_->closeStorePanel(); }
 
+void Menu::StorePanel_levels() {
+    shop_->closeStorePanel();
+    // The garage and its panel go back to the right-hand slot, as their own back buttons leave
+    // them, so they slide in from there next time.
+    const kd::Vec3 right = anchorOf(at(konum, 2));
+    auto putAway = [&](kd::GameObject* g) {
+        if (!g) return;
+        kd::Tween::stop(g);
+        g->transform().setLocalPosition({right.x, right.y, 0});
+        g->setActive(false);
+    };
+    for (const GaragePanel& p : kPanels) putAway((this->*p.panel).get());
+    putAway(garage.get());
+    RotatePlatform(0);
+    GarageCamera::frameInScene("");
+    Play();
+}
+
 // The part shop's last step of a purchase; the flow itself is ShopTable's.
 void Menu::BoughtObject(int index, const std::string& s, const std::string& all, const ObjectList& array) {
     store().setInt(s + std::to_string(index), 1);
@@ -682,11 +703,13 @@ void Menu::RotatePlatform(float to) {
 void Menu::openPanel(kd::GameObject* panel, float angle) {
     Move(garage.get(), panel);
     RotatePlatform(angle);
+    GarageCamera::frameInScene(panel ? panel->name() : std::string());
 }
 
 void Menu::closePanel(kd::GameObject* panel) {
     MoveBack(garage.get(), panel);
     RotatePlatform(0);
+    GarageCamera::frameInScene("");
 }
 
 void Menu::Renk() {

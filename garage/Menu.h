@@ -81,6 +81,7 @@ public:
     // ---- part shop ----
     kd::Ref<kd::GameObject> buyPanel, storePanel;
     kd::Ref<kd::Text> buyItemText, buyPriceText;  ///< optional: what the buy panel offers
+    kd::Ref<kd::Text> storeNeedText;  ///< optional: the store panel's "You need 1,500 more."
     std::vector<kd::Ref<kd::GameObject>> rimLocks, colorLocks, windowLocks, exhaustLocks,
         spoylerLocks, tOnLocks, tArkaLocks, tYanLocks, roofLocks, guardLocks, antenLocks,
         decalLocks, hoodLocks, detailLocks, detailonLocks, coverLocks, flagLocks, camurlukLLocks,
@@ -165,6 +166,9 @@ public:
                       const std::vector<kd::Ref<kd::GameObject>>& array);
     /// The store panel's close button.
     void StorePanel_back();
+    /// The store panel's way to earn by playing: the panel closes, the garage and its open part
+    /// panel are put away and the mode screen slides in.
+    void StorePanel_levels();
     /// The part shop's controller (item presses, the buy and store panels).
     ShopTable& shop() { return *shop_; }
     /// The purchase offered last (by the latest item press), or null.

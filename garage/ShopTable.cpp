@@ -5,6 +5,7 @@
 #include "garage/Catalogue.h"
 #include "garage/Menu.h"
 #include "garage/PendingPurchase.h"
+#include "garage/ShopGrid.h"
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
@@ -155,6 +156,7 @@ void ShopTable::select(const ShopCategory& c, int i) {
         store().setInt(c.key, i);
         if (c.alsoKey) store().setInt(c.alsoKey, i);
     });
+    ShopGrid::refresh(c.key);
 }
 
 void ShopTable::restore(const ShopCategory& c) { c.look.restore(*menu_, store().getInt(c.key, 0)); }
@@ -177,7 +179,8 @@ void ShopTable::click(std::size_t category, int i) {
     // 4. preview
     c.look.preview(m, i);
     // 5. not enough money: the store panel, and the car shows the selection again
-    if (Utilities::GetMoney() < *price) {
+    if (const int money = Utilities::GetMoney(); money < *price) {
+        if (kd::Text* t = m.storeNeedText.get()) t->text = shortfallText(*price - money);
         setActive(m.storePanel, true);
         setActive(m.mainCanvas, false);
         restore(c);
@@ -225,9 +228,11 @@ void ShopTable::confirm(std::size_t category, int i) {
         setActive(m.buyPanel, false);
         restore(c);
         m.UpdateMoneyText();
+        ShopGrid::refresh(c.key);
         return;
     }
     if (c.look.bought) c.look.bought(m, i);
+    ShopGrid::refresh(c.key);
 }
 
 void ShopTable::cancel(std::size_t category) {
@@ -237,6 +242,13 @@ void ShopTable::cancel(std::size_t category) {
     setActive(m.mainCanvas, true);
     setActive(m.buyPanel, false);
     restore(rows[category]);
+}
+
+std::string ShopTable::shortfallText(int missing) {
+    std::string text = kd::Localization::get("need_more");
+    const std::string amount = kd::NumberFormat::formatN0(missing);
+    if (std::size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, amount);
+    return text;
 }
 
 void ShopTable::closeStorePanel() {

@@ -80,6 +80,10 @@ public:
     /// game has no catalogue).
     static void fillPrices(Menu& m);
 
+    /// The store panel's sentence for a shortfall of `missing` money units ("You need 1,500
+    /// more."), in the current language, the amount in the "N0" format.
+    static std::string shortfallText(int missing);
+
     explicit ShopTable(Menu& menu) : menu_(&menu) {}
 
     /// Item `i` of row `category` was pressed: the stock item, a bought or a free one is selected

@@ -13,18 +13,35 @@ namespace kd {
 
 namespace {
 
-// From the part towards the camera, in the car's axes (+x right, +y up, +z forward): rims face
-// on from their outer side with a hint of depth; parts at the back from behind, the rest from
-// the front, three-quarter; parts as wide as the car more from the side, so they do not shrink
-// to a line across the picture.
+// From the part towards the camera, in the car's axes (+x right, +y up, +z forward): each
+// category from the side that shows what makes its items differ. Rims face on from their outer
+// side with a hint of depth; a spoiler from behind and above, so its wing reads as a wing and
+// not a line; rear bumpers and rear details from behind; decals, side skirts and mudguards flat
+// on the flank; roofs, hoods and antennas from above; the rest from the front, three-quarter.
+struct View {
+    const char* category;
+    Vec3 from;
+};
+const View kViews[] = {
+    {"jant", {1, 0.14f, 0.3f}},
+    {"spoyler", {1.2f, 0.95f, -1.1f}},
+    {"tarka", {0.7f, 0.45f, -1.5f}},
+    {"egzoz", {0.8f, 0.35f, -1.3f}},
+    {"detail", {0.95f, 0.62f, -1.15f}},
+    {"ton", {0.7f, 0.45f, 1.5f}},
+    {"roof", {0.7f, 1.4f, 0.8f}},
+    {"hood", {0.5f, 1.3f, 1.1f}},
+    {"anten", {1.2f, 0.9f, 0.4f}},
+    {"tyan", {1.6f, 0.35f, 0.35f}},
+    {"decal", {1, 0.12f, 0.08f}},
+    {"guard", {0.6f, 0.4f, 1.5f}},
+    {"flag", {1.3f, 0.5f, 0.5f}},
+    {"driver", {1.1f, 0.5f, 1.0f}},
+};
+
 Vec3 viewFrom(const std::string& category) {
-    if (category == "jant") return Vec3{1, 0.14f, 0.3f}.normalized();
-    if (category == "spoyler" || category == "tarka") return Vec3{1.5f, 0.75f, -1.0f}.normalized();
-    if (category == "egzoz" || category == "detail") return Vec3{0.95f, 0.62f, -1.15f}.normalized();
-    if (category == "ton") return Vec3{1.5f, 0.6f, 1.0f}.normalized();
-    if (category == "roof" || category == "hood") return Vec3{0.9f, 1.1f, 1.0f}.normalized();
-    if (category == "tyan") return Vec3{0.9f, 0.55f, 1.7f}.normalized();  // along the sill
-    if (category == "decal") return Vec3{1, 0.3f, 0.3f}.normalized();     // flat on the flank
+    for (const View& v : kViews)
+        if (category == v.category) return v.from.normalized();
     return Vec3{0.95f, 0.55f, 1.15f}.normalized();
 }
 
@@ -42,15 +59,26 @@ const MaterialRef& neutralPaint() {
 }
 
 // Whether the pieces are a left and right pair (side skirts, twin exhausts, decals on both
-// flanks): every vertex well off the car's middle line, some on each side.
+// flanks): some triangles on each side of the car's middle line and none across it. A wing as
+// wide as the car has its vertices only at its ends, so the vertices alone cannot tell.
 bool leftRightPair(const std::vector<ThumbnailPiece>& pieces) {
     bool left = false, right = false;
-    for (const ThumbnailPiece& sp : pieces)
-        for (const Vertex& v : sp.mesh->vertices) {
-            float x = sp.model.transformPoint(v.position).x;
-            if (std::fabs(x) < 0.15f) return false;
-            (x < 0 ? left : right) = true;
+    for (const ThumbnailPiece& sp : pieces) {
+        const auto& idx = sp.mesh->indices;
+        const auto& verts = sp.mesh->vertices;
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            int sides = 0;  // bit 1: a vertex on the left, bit 2: one on the right
+            for (int k = 0; k < 3; ++k) {
+                if (idx[i + k] >= verts.size()) continue;
+                const float x = sp.model.transformPoint(verts[idx[i + k]].position).x;
+                if (std::fabs(x) < 0.15f) return false;  // on the middle line
+                sides |= x < 0 ? 1 : 2;
+            }
+            if (sides == 3) return false;  // a triangle across the middle
+            left = left || sides == 1;
+            right = right || sides == 2;
         }
+    }
     return left && right;
 }
 
@@ -134,6 +162,17 @@ ThumbnailShot Thumbnails::shot(const std::string& category, int index) {
         shot.pieces = std::move(near);
     }
     return shot;
+}
+
+float Thumbnails::brightness(const std::string& category, int index) {
+    double sum = 0, weight = 0;
+    for (const ThumbnailPiece& p : shot(category, index).pieces) {
+        const Color c = p.material ? p.material->mainColor() : Color{0.5f, 0.5f, 0.5f, 1};
+        const double w = static_cast<double>(p.mesh->vertices.size());
+        sum += w * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
+        weight += w;
+    }
+    return weight > 0 ? static_cast<float>(sum / weight) : -1.0f;
 }
 
 void Thumbnails::registerFamily() {

@@ -34,6 +34,10 @@ public:
     /// What the picture of item `index` of `category` shows, in the car's axes, and the side it
     /// is seen from; no pieces for a bare item or an unknown one.
     static ThumbnailShot shot(const std::string& category, int index);
+    /// How light the item looks in its picture, 0 (black) .. 1 (white): the pieces' colours
+    /// (neutral paint for body-coloured ones) weighted by their vertices; -1 with no pieces.
+    /// The item button puts a dark part on a light plate.
+    static float brightness(const std::string& category, int index);
     /// Adds the family to ThumbnailStudio (LookContent does at start-up; tests that clear the
     /// libraries call this again).
     static void registerFamily();

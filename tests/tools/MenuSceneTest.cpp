@@ -58,6 +58,14 @@ struct Shop {
     const char* preview;  // second handler of each button ("" for none)
 };
 
+// The item a fresh game has fitted in the category of a click handler.
+int freshSelection(const std::string& click) {
+    for (const ShopCategory& c : ShopTable::categories())
+        if (click == c.click) return c.startDefault;
+    ADD_FAILURE() << "no category clicks " << click;
+    return -1;
+}
+
 const Shop kShops[] = {
     {"Jant_btn", "JantClick", "rimLocks", "rimPrice", ""},
     {"Renk_btn", "ColorClick", "colorLocks", "colorPrice", ""},
@@ -303,10 +311,18 @@ TEST_F(MenuScene, EveryItemButtonSellsItsOwnItem) {
             PriceTag* tag = button->getComponentInChildren<PriceTag>(true);
             ASSERT_NE(tag, nullptr);
             EXPECT_EQ(tag->price, prices[i]);
-            // Picture, price, lock and the place of the fitted mark, nothing else.
-            ASSERT_EQ(button->transform().childCount(), 4);
-            const char* const parts[] = {"Pic", "Price", "Lock", "Mark"};
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(button->transform().child(k)->name(), parts[k]);
+            // The fitted item's frame, the picture's plate, picture, price, lock and the owned
+            // tick, nothing else.
+            const char* const parts[] = {"Frame", "Plate", "Pic", "Price", "Lock", "Mark"};
+            ASSERT_EQ(button->transform().childCount(), static_cast<int>(std::size(parts)));
+            for (int k = 0; k < static_cast<int>(std::size(parts)); ++k)
+                EXPECT_EQ(button->transform().child(k)->name(), parts[k]);
+            // A fresh game: the stock item owned and fitted (tick and frame, no price), the rest
+            // locked with their price showing.
+            const bool owned = prices[i] == 0;
+            EXPECT_EQ(button->transform().find("Mark")->activeSelf(), owned);
+            EXPECT_EQ(button->transform().find("Price")->activeSelf(), !owned);
+            EXPECT_EQ(button->transform().find("Frame")->activeSelf(), static_cast<int>(i) == freshSelection(s.click));
             EXPECT_EQ(button->name(), "Item" + std::to_string(i));
         }
     }
@@ -388,10 +404,15 @@ TEST_F(MenuScene, ThePagesOfAPanelHoldTwelveItemsAndShowThePrices) {
             out.push_back(t->gameObject().getComponent<kd::Text>()->text);
         return out;
     };
+    // The stock paint is owned: its tag (free) gives way to the tick.
     std::vector<std::string> first = shownTags();
-    ASSERT_EQ(first.size(), 12u);
-    EXPECT_EQ(first[0], "FREE");
-    EXPECT_EQ(first[1], "12,500");
+    ASSERT_EQ(first.size(), 11u);
+    EXPECT_EQ(first[0], "12,500");
+    PriceTag* stock = panel->getComponentInChildren<PriceTag>(true);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->price, 0);
+    EXPECT_FALSE(stock->gameObject().activeSelf());
+    EXPECT_TRUE(stock->gameObject().transform().parent()->transform().find("Mark")->activeSelf());
     pages->Next();
     engine_->frame(1.0 / 60);
     EXPECT_EQ(shownTags().size(), 9u);
@@ -484,11 +505,21 @@ TEST_F(MenuScene, OnlyTheMainScreenShowsAtStartAndThePopupsStayWhenTheMainLayerH
     ASSERT_EQ(buy.size(), 2u);
     EXPECT_EQ(buy[0]->gameObject().name(), "Confirm");
     EXPECT_EQ(buy[1]->gameObject().name(), "Cancel");
+    // The store panel's ways to earn, then its close button.
     std::vector<kd::Button*> store = menu_->storePanel->getComponentsInChildren<kd::Button>(true);
-    ASSERT_EQ(store.size(), 1u);
-    EXPECT_EQ(store[0]->gameObject().name(), "Close");
+    ASSERT_EQ(store.size(), 3u);
+    EXPECT_EQ(store[0]->gameObject().name(), "Levels");
     ASSERT_EQ(store[0]->onClick.size(), 1u);
-    EXPECT_EQ(store[0]->onClick[0].handler, "StorePanel_back");
+    EXPECT_EQ(store[0]->onClick[0].handler, "StorePanel_levels");
+    EXPECT_EQ(store[1]->gameObject().name(), "Video");
+    ASSERT_EQ(store[1]->onClick.size(), 2u);
+    EXPECT_EQ(store[1]->onClick[0].handler, "StorePanel_back");
+    EXPECT_EQ(store[1]->onClick[1].handler, "NetConnetcCheckGift");
+    EXPECT_EQ(store[2]->gameObject().name(), "Close");
+    ASSERT_EQ(store[2]->onClick.size(), 1u);
+    EXPECT_EQ(store[2]->onClick[0].handler, "StorePanel_back");
+    ASSERT_TRUE(menu_->storeNeedText);
+    EXPECT_TRUE(under(&menu_->storeNeedText->gameObject(), menu_->storePanel.get()));
 }
 
 TEST_F(MenuScene, EveryTextKeyExistsInEveryLanguage) {

@@ -144,6 +144,7 @@ TEST(ThumbnailsTest, ShotsShowTheItemsPiecesInNeutralPaintAndTheNearHalfOfAPair)
     const Row rows[] = {
         {"tyan", true},    // side skirts: one per sill
         {"jant", false},   // a rim straddles its own axle and is never halved
+        {"spoyler", false},  // a wing as wide as the car is one part, not a pair of ends
     };
     std::vector<Vec3> sides;
     for (const Row& r : rows) {
@@ -177,8 +178,51 @@ TEST(ThumbnailsTest, ShotsShowTheItemsPiecesInNeutralPaintAndTheNearHalfOfAPair)
         }
         EXPECT_TRUE(Thumbnails::shot(r.category, CarParts::count(r.category)).pieces.empty()) << "past the last item";
     }
-    ASSERT_EQ(sides.size(), 2u);
+    ASSERT_EQ(sides.size(), 3u);
     EXPECT_GT((sides[0] - sides[1]).length(), 0.1f) << "skirts and rims are seen from different sides";
+}
+
+TEST(ThumbnailsTest, EachCategoryIsSeenFromTheSideThatShowsIt) {
+    // The direction towards the camera in the car's axes (+x right, +y up, +z forward).
+    struct Row {
+        const char* category;
+        bool (*seen)(Vec3 from);
+        const char* why;
+    };
+    const Row rows[] = {
+        {"spoyler", [](Vec3 v) { return v.z < -0.3f && v.y > 0.4f; }, "a spoiler from behind and above"},
+        {"tarka", [](Vec3 v) { return v.z < -0.6f; }, "a rear bumper from behind"},
+        {"egzoz", [](Vec3 v) { return v.z < -0.6f; }, "an exhaust from behind"},
+        {"ton", [](Vec3 v) { return v.z > 0.6f; }, "a front bumper from the front"},
+        {"decal", [](Vec3 v) { return v.x > 0.95f; }, "a decal flat on the flank"},
+        {"tyan", [](Vec3 v) { return v.x > 0.9f; }, "a side skirt from the side"},
+        {"jant", [](Vec3 v) { return v.x > 0.9f; }, "a rim face on"},
+        {"roof", [](Vec3 v) { return v.y > 0.6f; }, "a roof from above"},
+        {"hood", [](Vec3 v) { return v.y > 0.6f && v.z > 0.4f; }, "a hood from above and ahead"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const Vec3 v = Thumbnails::shot(r.category, 1).viewFrom;
+        EXPECT_NEAR(v.length(), 1, 1e-4f);
+        EXPECT_TRUE(r.seen(v)) << v.x << ", " << v.y << ", " << v.z;
+    }
+}
+
+TEST(ThumbnailsTest, BrightnessIsOfTheShotsPiecesAndNoneForABareItem) {
+    EXPECT_EQ(Thumbnails::brightness("decal", 0), -1) << "nothing fitted";
+    EXPECT_EQ(Thumbnails::brightness("nothing", 1), -1);
+    float darkest = 2, lightest = -1;
+    for (const std::string& c : Thumbnails::categories())
+        for (int i = 1; i < CarParts::count(c); ++i) {
+            const float b = Thumbnails::brightness(c, i);
+            if (Thumbnails::shot(c, i).pieces.empty()) continue;
+            EXPECT_GE(b, 0) << c << " " << i;
+            EXPECT_LE(b, 1) << c << " " << i;
+            darkest = std::min(darkest, b);
+            lightest = std::max(lightest, b);
+        }
+    EXPECT_LT(darkest, 0.3f) << "some parts are dark (they get the light plate)";
+    EXPECT_GT(lightest, 0.6f) << "and some light";
 }
 
 }  // namespace
