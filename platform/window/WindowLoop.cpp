@@ -78,7 +78,7 @@ WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSetting
     const float scale = RenderScale::choose(settings_.renderScale, window_.softwareRenderer());
     SceneRenderer::setRenderScale(scale);
     if (scale < RenderScale::kMax)
-        Log::info("3D view drawn at " + std::to_string(static_cast<int>(std::lround(scale * 100))) +
+        Log::debug("3D view drawn at " + std::to_string(static_cast<int>(std::lround(scale * 100))) +
                   "% of the window's size" + (settings_.renderScale > 0 ? "" : " (software renderer)"));
     runStart_ = lastFrameStart_ = nowSeconds();
 }
