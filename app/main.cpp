@@ -21,6 +21,7 @@
 #include "platform/core/Random.h"
 #include "platform/headless/HeadlessLoop.h"
 #include "platform/input/KeyBindings.h"
+#include "platform/render/RenderScale.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/script/ServiceCommands.h"
 #include "platform/services/LinkOpener.h"
@@ -62,6 +63,9 @@ constexpr const char* kUsage =
     "  --height N          window height in pixels (default 720)\n"
     "  --fps N             at most N frames a second (default 60; 0 = no cap)\n"
     "  --no-vsync          neither vsync nor a frame cap (for measuring)\n"
+    "  --render-scale S    draw the 3D view at S (0.25 to 1) of the window's size, stretched\n"
+    "                      under the full-size interface (default: the saved \"renderScale\",\n"
+    "                      else automatic: smaller on a software renderer, 1 on a GPU)\n"
     "  --stats             print frame times, frames per second and peak memory at exit\n"
     "  --verbose           also print the game's debug lines (trigger contacts, ...)\n"
     "  --help              this text\n"
@@ -85,6 +89,7 @@ struct Options {
     std::string scene = "menu";
     std::optional<uint64_t> seed;
     std::optional<uint64_t> frames;
+    std::optional<float> renderScale;
 };
 
 bool parseCount(std::string_view s, uint64_t& out) {
@@ -128,6 +133,10 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
                 return std::string(a) + (a == "--fps" ? " needs a whole number 0 or more"
                                                       : " needs a whole number of pixels, 64 or more");
             (a == "--width" ? o.width : a == "--height" ? o.height : o.fps) = n;
+        } else if (a == "--render-scale") {
+            std::optional<float> s = value(v) ? kd::RenderScale::parse(v) : std::nullopt;
+            if (!s) return std::string("--render-scale needs a number from 0.25 to 1");
+            o.renderScale = s;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {
@@ -181,6 +190,7 @@ int runWindowed(const Options& o, kd::Engine& engine, kd::GlWindow& window,
     kd::WindowLoopSettings ls;
     ls.fpsCap = o.noVsync ? 0 : static_cast<int>(o.fps);
     ls.stats = o.stats;
+    ls.renderScale = kd::RenderScale::requested(o.renderScale, kd::savedStore());
     kd::WindowLoop loop(engine, window, ls);
     int status = 0;
     if (o.script) {

@@ -7,8 +7,12 @@
 //
 // Meshes are shared: many renderers may draw one mesh. Bump `version` after changing it so the
 // renderer uploads it again.
+//
+// A round shape from MeshBuilder carries coarser versions of itself (`lods`): the renderer draws
+// the coarsest whose deviation from the true shape stays under half a pixel on screen.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +28,28 @@ struct Vertex {
     Vec2 uv;
 };
 
+struct Mesh;
+using MeshRef = std::shared_ptr<Mesh>;
+
+/// A coarser version of a mesh, for drawing it small.
+struct MeshLod {
+    float error = 0;                ///< m in the mesh's own units: how far its surface strays
+                                    ///< from the true shape at most
+    std::function<MeshRef()> build; ///< makes it, when it is first drawn
+    MeshRef mesh;                   ///< once built
+};
+
 struct Mesh {
     std::string name;               ///< for logs and scripts; may be empty
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;  ///< three per triangle
     std::uint64_t version = 0;      ///< bump after changing the arrays
+    /// Coarser versions, finest first, and how far this mesh itself strays from the true shape
+    /// (m). They hold for the arrays as built: once `version` moves past `lodVersion` they are
+    /// ignored.
+    std::vector<MeshLod> lods;
+    float ownError = 0;
+    std::uint64_t lodVersion = 0;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     bool empty() const { return indices.size() < 3 || vertices.empty(); }
@@ -54,7 +75,5 @@ struct Mesh {
         return d;
     }
 };
-
-using MeshRef = std::shared_ptr<Mesh>;
 
 }  // namespace kd

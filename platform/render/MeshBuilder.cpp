@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -27,6 +28,28 @@ std::string num(float v) {
 }
 std::string vec(Vec3 v) {
     return num(v.x) + " " + num(v.y) + " " + num(v.z);
+}
+
+// Coarser versions of a round shape of `segments`: half as many, then half again, down to
+// `fewest`. `error(n)` is how far the shape built with n strays from the true one; `build(n)`
+// builds it.
+void attachLods(Mesh& m, int segments, int fewest, const std::function<float(int)>& error,
+                const std::function<MeshRef(int)>& build) {
+    m.lods.clear();
+    m.ownError = error(segments);
+    m.lodVersion = m.version;
+    float last = m.ownError;
+    for (int n = segments / 2; n >= fewest && n < segments; n /= 2) {
+        const float e = error(n);
+        if (e <= last) continue;  // builds the same shape as the step before
+        m.lods.push_back({e, [build, n] { return build(n); }, nullptr});
+        last = e;
+    }
+}
+
+// How far a circle of `radius` drawn with `sides` straight sides strays from it: the sagitta.
+float chordError(float radius, int sides) {
+    return radius * (1 - std::cos(kPi / static_cast<float>(std::max(sides, 3))));
 }
 
 MeshRef refuse(const char* builder, const std::string& why) {
@@ -283,6 +306,10 @@ MeshRef MeshBuilder::roundedBox(Vec3 size, float radius, int segments) {
                     w.quad(a0, a0 + 1, a0 + nx + 1, a0 + nx, n);
                 }
         }
+    // A quarter round of m steps is a quarter of a circle of 4m sides.
+    attachLods(
+        *out, segments, 1, [r](int n) { return chordError(r, 4 * std::max(1, (n + 1) / 2)); },
+        [size, radius](int n) { return roundedBox(size, radius, n); });
     return out;
 }
 
@@ -327,6 +354,9 @@ MeshRef MeshBuilder::cylinder(float radius, float height, int segments, bool cap
                       centre + 1 + (j + 1) % static_cast<std::uint32_t>(segments), n);
         }
     turnAxis(*out, MeshAxis::Y, axis);
+    attachLods(
+        *out, segments, kFewestRoundSides, [radius](int n) { return chordError(radius, n); },
+        [radius, height, capped, axis](int n) { return cylinder(radius, height, n, capped, axis); });
     return out;
 }
 
@@ -575,6 +605,11 @@ MeshRef MeshBuilder::lathe(const std::vector<Vec2>& profileIn, int segments, flo
         }
     }
     turnAxis(*out, MeshAxis::Y, axis);
+    float widest = 0;
+    for (Vec2 v : p) widest = std::max(widest, v.x);
+    attachLods(
+        *out, segments, kFewestRoundSides, [widest](int n) { return chordError(widest, n); },
+        [profileIn, smoothAngle, axis](int n) { return lathe(profileIn, n, smoothAngle, axis); });
     return out;
 }
 
@@ -596,6 +631,16 @@ MeshRef MeshBuilder::sphere(float radius, int segments, int rings) {
     MeshRef out = lathe(profile, segments, 180);
     for (Vertex& v : out->vertices) v.normal = v.position.normalized();
     out->name = "sphere";
+    // Segments and rings halve together; rings span half a circle, so they count double. A
+    // facet is curved both ways, so the two sagittas add up.
+    const float ringsPerSegment = static_cast<float>(rings) / static_cast<float>(segments);
+    auto ringsFor = [ringsPerSegment](int n) {
+        return std::max(2, static_cast<int>(std::lround(static_cast<float>(n) * ringsPerSegment)));
+    };
+    attachLods(
+        *out, segments, kFewestRoundSides,
+        [radius, ringsFor](int n) { return chordError(radius, n) + chordError(radius, 2 * ringsFor(n)); },
+        [radius, ringsFor](int n) { return sphere(radius, n, ringsFor(n)); });
     return out;
 }
 
@@ -658,6 +703,21 @@ MeshRef MeshBuilder::arc(float innerRadius, float outerRadius, float degrees, in
         }
     }
     return out;
+}
+
+MeshRef MeshBuilder::levelOfDetail(const MeshRef& mesh, float pixelsPerMetre, float maxPixels) {
+    if (!mesh || mesh->lods.empty() || mesh->version != mesh->lodVersion || !std::isfinite(pixelsPerMetre) ||
+        pixelsPerMetre < 0)
+        return mesh;
+    MeshLod* chosen = nullptr;
+    for (MeshLod& l : mesh->lods)
+        if (l.error * pixelsPerMetre <= maxPixels) chosen = &l;
+    if (!chosen) return mesh;
+    if (!chosen->mesh) {
+        chosen->mesh = chosen->build();
+        if (chosen->mesh) chosen->mesh->name = mesh->name;
+    }
+    return chosen->mesh && !chosen->mesh->empty() ? chosen->mesh : mesh;
 }
 
 MeshRef MeshBuilder::transformed(const Mesh& mesh, Vec3 position, Quat rotation, Vec3 scale) {

@@ -31,6 +31,13 @@ public:
     /// The most segments (sides around, or steps per quarter round) a shape takes: more, from
     /// scene data, is refused like too few, so a typing slip cannot build a mesh of gigabytes.
     static constexpr int kMaxSegments = 256;
+    /// The fewest sides a coarser version of a cylinder, lathe or sphere takes.
+    static constexpr int kFewestRoundSides = 6;
+    /// Spheres, cylinders, lathes and rounded boxes carry coarser versions of themselves
+    /// (`Mesh::lods`); this picks the one to draw: the coarsest whose error stays within
+    /// `maxPixels` when a metre of the mesh covers `pixelsPerMetre` pixels on screen, built on
+    /// first use; `mesh` itself when none is coarse enough, or it has none.
+    static MeshRef levelOfDetail(const MeshRef& mesh, float pixelsPerMetre, float maxPixels = 0.5f);
 
     /// A box of `size` metres with flat faces; 12 triangles, UVs 0..1 on each face.
     static MeshRef box(Vec3 size);

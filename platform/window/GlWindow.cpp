@@ -22,6 +22,8 @@ bool tryContext(SDL_Window* w, bool gles, void*& ctx) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Alpha lets the interface be drawn before the 3D view is put under it (SceneRenderer).
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     if (gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

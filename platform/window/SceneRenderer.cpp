@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -24,7 +25,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -45,6 +48,14 @@ namespace {
 
 constexpr int kMaxLights = 8;         // local lights considered per camera
 constexpr int kMaxObjectLights = 4;   // of those, the ones lighting one object
+// Depth is always cleared with the stencil: where the two share a buffer, clearing depth alone
+// must keep the stencil bits, which software GL does pixel by pixel instead of as one fill.
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+// A round shape is drawn with its coarsest version that strays from the true shape by at most
+// this many pixels of the view (Mesh::lods), so a change of version cannot be seen.
+constexpr float kLodPixels = 0.5f;
+// A mesh whose bounding sphere is narrower than this many pixels is not drawn.
+constexpr float kTinyPixels = 0.5f;
 
 // ---- shaders -------------------------------------------------------------------------------------
 
@@ -173,6 +184,29 @@ void main() {
 }
 )";
 
+// The scaled view stretched over the screen: two triangles making the screen's rectangle, the
+// picture sampled with linear filtering and copied as it is. Drawn rather than blitted, and kept
+// this plain, because software GL has a fast path for exactly such a textured rectangle, while
+// its blit goes through a slow general one.
+const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    int i = gl_VertexID;
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : -1.0, i == 2 || i == 4 || i == 5 ? 1.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
 struct MeshProgram {
     unsigned id = 0;
     int model, normalMat, viewProj, camPos, gloss, emission, ambient, sunDir, sunColor, lightCount,
@@ -222,6 +256,10 @@ struct State {
     std::unordered_map<int, MeshProgram> programs;  // by MeshVariant::key()
     std::uint64_t cameraSerial = 0;
     QuadProgram quad;
+    unsigned stretch = 0;  // program drawing the scaled view over the screen
+    int stretchTex = -1;
+    unsigned stretchVao = 0;  // no attributes: the corners come from gl_VertexID
+    int screenAlpha = -1;     // whether the screen keeps alpha: -1 not asked yet
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     unsigned quadVao = 0, quadVbo = 0, quadIbo = 0;
     std::size_t quadCapacity = 0;  // quads the index buffer covers
@@ -249,7 +287,15 @@ struct State {
         std::uint64_t load = 0;  // the engine's scene load: a new scene's camera may reuse an address
     };
     std::unordered_map<const Camera*, TargetDraw> targetDraws;
+    // The smaller picture the screen's cameras draw into below a render scale of 1. Depth only,
+    // no stencil: nothing draws with one, and a depth-only clear is a plain fill.
+    struct ViewTarget {
+        unsigned framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    } view;
 };
+
+float gRenderScale = RenderScale::kMax;
 
 std::unique_ptr<State>& state() {
     static std::unique_ptr<State> s;
@@ -308,6 +354,10 @@ bool init(State& s) {
     s.quad.viewProj = loc(s.quad.id, "uViewProj");
     s.quad.tex = loc(s.quad.id, "uTex");
     s.quad.additive = loc(s.quad.id, "uAdditive");
+    s.stretch = gl::compileProgram("scene view stretch", kStretchVertex, kStretchFragment, "");
+    if (!s.stretch) return false;
+    s.stretchTex = loc(s.stretch, "uTex");
+    glGenVertexArrays(1, &s.stretchVao);
 
     glGenVertexArrays(1, &s.quadVao);
     glGenBuffers(1, &s.quadVbo);
@@ -334,6 +384,45 @@ void freeMesh(GpuMesh& g) {
 }
 
 static_assert(sizeof(Vertex) == 8 * sizeof(float), "Vertex is uploaded as 8 packed floats");
+
+void freeView(State::ViewTarget& v) {
+    if (v.framebuffer) glDeleteFramebuffers(1, &v.framebuffer);
+    if (v.color) glDeleteTextures(1, &v.color);
+    if (v.depth) glDeleteRenderbuffers(1, &v.depth);
+    v = {};
+}
+
+// The framebuffer of the scaled view, made or remade at `width` x `height`; 0 when the driver
+// refuses it (the view is then drawn at full size).
+unsigned viewTarget(State& s, int width, int height) {
+    State::ViewTarget& v = s.view;
+    if (v.framebuffer && v.width == width && v.height == height) return v.framebuffer;
+    freeView(v);
+    glGenTextures(1, &v.color);
+    glBindTexture(GL_TEXTURE_2D, v.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &v.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &v.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, v.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::error("scene renderer: the scaled view's framebuffer is incomplete; drawing at full size");
+        freeView(v);
+        return 0;
+    }
+    v.width = width;
+    v.height = height;
+    return v.framebuffer;
+}
 
 GpuMesh* gpuMesh(State& s, const MeshRef& m) {
     if (!m || m->empty()) return nullptr;
@@ -659,10 +748,10 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         case ClearFlags::SolidColor: {
             Color b = cam.backgroundColor;
             glClearColor(b.r, b.g, b.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
             break;
         }
-        case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case ClearFlags::Depth: glClear(kDepthClear); break;
         case ClearFlags::Nothing: break;
     }
     if (partial) glDisable(GL_SCISSOR_TEST);
@@ -702,6 +791,9 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     if (lights.local.size() > static_cast<std::size_t>(kMaxLights)) lights.local.resize(kMaxLights);
 
     // Meshes: cull, then split into opaque (front to back) and blended (back to front).
+    // Pixels a metre covers at one metre in front of the camera.
+    const float focalPixels =
+        static_cast<float>(vh) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
     std::vector<DrawItem> opaque, blended;
     for (MeshRenderer* r : g.meshes) {
         if (!cam.drawsLayer(r->gameObject().layer())) continue;
@@ -709,18 +801,34 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         GpuMesh* gpu = gpuMesh(s, mesh);
         if (!gpu || gpu->indexCount == 0) continue;
         Mat4 model = poses.world(r->gameObject());
+        const float scale = maxScale(model);
         Vec3 c = model.transformPoint(gpu->center);
-        float radius = gpu->radius * maxScale(model);
+        float radius = gpu->radius * scale;
         if (!sphereVisible(planes, c, radius)) {
             ++s.stats.meshesCulled;
             continue;
+        }
+        // Seen from its nearest point, so nothing is drawn coarser than its nearest part needs.
+        const float centreDist = (c - camPos).length();
+        const float nearest = std::max(centreDist - radius, cam.nearPlane());
+        if (radius * focalPixels < kTinyPixels * nearest) {
+            ++s.stats.meshesTiny;  // under a pixel across: no pixel centre would be sure to hit it
+            continue;
+        }
+        if (!mesh->lods.empty()) {
+            MeshRef coarse = MeshBuilder::levelOfDetail(mesh, focalPixels * scale / nearest, kLodPixels);
+            if (coarse != mesh)
+                if (GpuMesh* cg = gpuMesh(s, coarse); cg && cg->indexCount > 0) {
+                    gpu = cg;
+                    ++s.stats.meshesCoarse;
+                }
         }
         float dist = Vec3::dot(c - camPos, camFwd);
         const auto& mats = r->drawnMaterials();
         int order = 0;
         for (const MaterialRef& m : mats) {
             if (!m && mats.size() > 1) continue;
-            DrawItem item{gpu, m.get(), model, dist, order++, c, radius, (c - camPos).length() < radius};
+            DrawItem item{gpu, m.get(), model, dist, order++, c, radius, centreDist < radius};
             (m && m->transparent() ? blended : opaque).push_back(item);
         }
     }
@@ -1040,6 +1148,44 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
     glFrontFace(GL_CCW);
 }
 
+// Whether the screen's framebuffer keeps alpha (asked once: it does not change).
+bool screenHasAlpha(State& s) {
+    if (s.screenAlpha < 0) {
+        GLint bits = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gl::isGles() ? GL_BACK : GL_BACK_LEFT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
+        s.screenAlpha = bits >= 8 ? 1 : 0;
+        gl::checkErrors("scene renderer: the screen's alpha");
+    }
+    return s.screenAlpha == 1;
+}
+
+// The scaled view stretched over the bound screen framebuffer: over whatever is there, or,
+// `under` it, showing where its alpha leaves room (for what was drawn first, premultiplied by
+// the blending the interface uses).
+void stretchView(State& s, bool under) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    if (under) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(s.stretch);
+    glUniform1i(s.stretchTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.view.color);
+    glBindVertexArray(s.stretchVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++s.stats.drawCalls;
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+}
+
 // The renderer's state, made (and its shaders built) on first use by either entry point.
 State& readyState() {
     auto& sp = state();
@@ -1057,7 +1203,7 @@ State& readyState() {
 
 // ---- entry points ----------------------------------------------------------------------------------
 
-void SceneRenderer::render(Scene& scene, int width, int height) {
+void SceneRenderer::render(Scene& scene, int width, int height, const std::function<void()>& overlay) {
     State& s = readyState();
     s.stats = {};
     ++s.frame;
@@ -1066,9 +1212,21 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     glViewport(0, 0, width, height);
     if (s.failed || width <= 0 || height <= 0) {
         glClearColor(0.1f, 0.12f, 0.2f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
+        if (overlay) overlay();
         return;
     }
+    // The screen's cameras draw at the scaled size: into the view target, stretched over the
+    // screen at the end; at full size straight into the screen.
+    int viewW = RenderScale::pixels(width, gRenderScale), viewH = RenderScale::pixels(height, gRenderScale);
+    unsigned viewFbo = viewW != width || viewH != height ? viewTarget(s, viewW, viewH) : 0;
+    if (!viewFbo) {
+        viewW = width;
+        viewH = height;
+        if (s.view.framebuffer) freeView(s.view);  // back at full size: no memory kept for it
+    }
+    s.stats.viewWidth = viewW;
+    s.stats.viewHeight = viewH;
 
     Gathered g;
     gather(scene, g);
@@ -1097,21 +1255,35 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
             drawCamera(s, *cam, g, poses, tw, th);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, viewFbo);
             if (!screenCleared && cam->clear() != ClearFlags::SolidColor) {
                 // The first screen camera keeps what was there before: nothing, so clear.
-                glViewport(0, 0, width, height);
+                glViewport(0, 0, viewW, viewH);
                 glClearColor(0, 0, 0, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
             }
             screenCleared = true;
-            drawCamera(s, *cam, g, poses, width, height);
+            drawCamera(s, *cam, g, poses, viewW, viewH);
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    const bool stretch = viewFbo && screenCleared;
     if (!screenCleared) {
         glClearColor(0.1f, 0.12f, 0.2f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
+    }
+    if (stretch && overlay && screenHasAlpha(s)) {
+        // The overlay first, into a transparent screen: its alpha is then what it covers, and the
+        // view goes under it. Software GL finishes drawing the view while the overlay is taken
+        // in, instead of stopping for the view before it.
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        overlay();
+        stretchView(s, true);
+    } else {
+        if (stretch) stretchView(s, false);
+        if (overlay) overlay();
     }
     glUseProgram(0);
     glBindVertexArray(0);
@@ -1136,7 +1308,7 @@ void SceneRenderer::render(Scene& scene, int width, int height) {
     if (logStats && s.frame % 120 == 0)
         Log::info("scene renderer: " + std::to_string(s.stats.cameras) + " cameras, " +
                   std::to_string(s.stats.drawCalls) + " draws, " + std::to_string(s.stats.triangles) +
-                  " triangles, " + std::to_string(s.stats.meshesCulled) + " culled, " +
+                  " triangles, " + std::to_string(s.stats.meshesCulled) + " culled, " + std::to_string(s.stats.meshesTiny) + " tiny, " + std::to_string(s.stats.meshesCoarse) + " coarser, " +
                   std::to_string(s.stats.gpuMeshes) + " meshes on the GPU");
     gl::checkErrors("scene rendering");
 }
@@ -1148,6 +1320,7 @@ void SceneRenderer::shutdown() {
     State& s = *sp;
     for (auto& [m, g] : s.meshes) freeMesh(g);
     s.meshes.clear();
+    freeView(s.view);
     for (auto& [key, sight] : s.flareSights)
         if (sight.query) glDeleteQueries(1, &sight.query);
     s.flareSights.clear();
@@ -1155,9 +1328,11 @@ void SceneRenderer::shutdown() {
     if (s.quadVao) glDeleteVertexArrays(1, &s.quadVao);
     if (s.quadVbo) glDeleteBuffers(1, &s.quadVbo);
     if (s.quadIbo) glDeleteBuffers(1, &s.quadIbo);
+    if (s.stretchVao) glDeleteVertexArrays(1, &s.stretchVao);
     for (auto& [key, p] : s.programs)
         if (p.id) glDeleteProgram(p.id);
     if (s.quad.id) glDeleteProgram(s.quad.id);
+    if (s.stretch) glDeleteProgram(s.stretch);
     sp.reset();
 }
 
@@ -1183,6 +1358,12 @@ void SceneRenderer::renderStudio(Camera& camera, const std::vector<StudioPiece>&
     glDisable(GL_CULL_FACE);
     gl::checkErrors("studio rendering");
 }
+
+void SceneRenderer::setRenderScale(float scale) {
+    gRenderScale = std::isfinite(scale) ? std::clamp(scale, RenderScale::kMin, RenderScale::kMax) : RenderScale::kMax;
+}
+
+float SceneRenderer::renderScale() { return gRenderScale; }
 
 SceneRenderStats SceneRenderer::lastStats() {
     auto& sp = state();

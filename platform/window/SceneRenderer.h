@@ -7,6 +7,7 @@
 // platform/window/*.cpp; needs a current GL context.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -39,14 +40,27 @@ struct SceneRenderStats {
     int drawCalls = 0;
     std::uint64_t triangles = 0;
     int meshesCulled = 0;   ///< outside a camera's view volume (far clip included)
+    int meshesTiny = 0;     ///< inside it but under half a pixel across: not drawn
+    int meshesCoarse = 0;   ///< drawn with a coarser version of their mesh (Mesh::lods)
     int gpuMeshes = 0;      ///< meshes with GPU buffers now
+    int viewWidth = 0;      ///< px the screen's cameras drew at (the scaled size)
+    int viewHeight = 0;
 };
 
 class SceneRenderer {
 public:
     /// Draws `scene` into the default framebuffer of `width` x `height` pixels (and the
-    /// cameras' target textures). Without any camera it clears to a dark blue.
-    static void render(Scene& scene, int width, int height);
+    /// cameras' target textures). Without any camera it clears to a dark blue. Below a render
+    /// scale of 1 the screen's cameras draw into a picture of the scaled size, which is then
+    /// stretched (linear filtering) over the whole framebuffer. `overlay` (the interface) is
+    /// drawn over the picture at full size; with a scaled view and a screen that keeps alpha it
+    /// is drawn first and the view is put under it, which lets software GL finish the view
+    /// while the overlay is being drawn.
+    static void render(Scene& scene, int width, int height, const std::function<void()>& overlay = {});
+    /// The fraction of the screen's width and height the 3D view is drawn at (clamped to
+    /// RenderScale::kMin..kMax; 1 until set). Screen coordinates do not change with it.
+    static void setRenderScale(float scale);
+    static float renderScale();
     /// Draws `pieces` seen by `camera` (its object need not be in a scene; its clear flags are
     /// honoured, with the background's alpha kept at 1) into the bound framebuffer of `width` x
     /// `height` pixels, with the scene's mesh drawing but only `light` and no fog. Leaves the

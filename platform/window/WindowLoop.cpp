@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/services/ImageCodec.h"
 #include "platform/input/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderScale.h"
 #include "platform/services/PersistentData.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiSystem.h"
@@ -73,6 +75,11 @@ WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSetting
     audio_ = AudioDevice::open(error);
     if (!audio_) Log::info(error + ": the game plays silently");
     Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
+    const float scale = RenderScale::choose(settings_.renderScale, window_.softwareRenderer());
+    SceneRenderer::setRenderScale(scale);
+    if (scale < RenderScale::kMax)
+        Log::debug("3D view drawn at " + std::to_string(static_cast<int>(std::lround(scale * 100))) +
+                  "% of the window's size" + (settings_.renderScale > 0 ? "" : " (software renderer)"));
     runStart_ = lastFrameStart_ = nowSeconds();
 }
 
@@ -86,6 +93,7 @@ WindowLoop::~WindowLoop() {
             });
         }
     SceneRenderer::shutdown();
+    SceneRenderer::setRenderScale(RenderScale::kMax);  // the scale was this loop's choice
     UiRenderer::shutdown();
     GlTextures::clear();
 }
@@ -94,8 +102,7 @@ void WindowLoop::draw() {
     int w = window_.drawableWidth(), h = window_.drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    SceneRenderer::render(engine_.scene(), w, h);
-    UiRenderer::render(w, h);
+    SceneRenderer::render(engine_.scene(), w, h, [w, h] { UiRenderer::render(w, h); });
 }
 
 void WindowLoop::runFrame(double dt) {

@@ -26,6 +26,9 @@ class FramePacing;
 struct WindowLoopSettings {
     int fpsCap = 60;     ///< frames per second at most in a player's run; 0 = no cap
     bool stats = false;  ///< keep frame times (stats()) and print the statistics at exit
+    /// The 3D view's size as a fraction of the window's, 0.25..1; 0 = automatic (smaller on a
+    /// software renderer, see RenderScale::choose). The interface is always drawn at full size.
+    float renderScale = 0;
 };
 
 /// Frame times of a run, for `--stats`.

@@ -263,6 +263,10 @@ TEST_F(ScriptBinaryTest, CommandLine) {
         {"--headless --memory-store --frames 1 --scene ../menu", 2, "--scene needs a scene name"},
         {"--headless --memory-store --frames 1 --scene", 2, "--scene needs a scene name"},
         {"--headless --memory-store --frames 1 --scene nowhere", 2, "no scene \"nowhere\""},
+        {"--headless --memory-store --frames 1 --render-scale 0.5", 0, ""},
+        {"--headless --memory-store --frames 1 --render-scale 0.1", 2, "--render-scale needs a number from 0.25 to 1"},
+        {"--headless --memory-store --frames 1 --render-scale 2", 2, "--render-scale needs a number"},
+        {"--headless --memory-store --frames 1 --render-scale", 2, "--render-scale needs a number"},
     };
     for (const Case& c : cases) {
         GameRun r = game(c.args);
