@@ -108,6 +108,7 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
         int width, height;
         float match;
         float scale;  // expected pixels per canvas unit
+        bool fit = false;  // fitReference
     };
     const Case cases[] = {
         {"the reference screen", 1280, 720, 0, 1},
@@ -116,13 +117,19 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
         {"a wide phone matched by height", 2400, 1080, 1, 1.5f},
         {"a wide phone, half and half (geometric mean)", 2400, 1080, 0.5f, 1.6770510f},
         {"portrait, matched by width", 720, 1280, 0, 0.5625f},
+        // fitReference: the smaller ratio, whatever the match says
+        {"fit: a wide phone keeps the reference height", 2400, 1080, 0, 1.5f, true},
+        {"fit: a 4:3 tablet keeps the reference width", 2048, 1536, 1, 1.6f, true},
+        {"fit: the reference shape scales as it is", 1920, 1080, 0.5f, 1.5f, true},
+        {"fit: a small 4:3 screen shrinks by its width", 1024, 768, 0.5f, 0.8f, true},
     };
     for (const Case& c : cases) {
         Input::setScreenSize(c.width, c.height);
         loadScene(
             "ui",
             R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "matchWidthOrHeight": )" +
-                std::to_string(c.match) + R"(}], "children": [
+                std::to_string(c.match) + R"(, "fitReference": )" + (c.fit ? "true" : "false") +
+                R"(}], "children": [
                 {"name": "Box", "position": [100, 0, 0], "components": [{"type": "RectTransform"}]}]}]})");
         float s = c.scale;
         EXPECT_NEAR(comp<Canvas>("Canvas")->scaleFactor(), s, 1e-4f) << c.what;
