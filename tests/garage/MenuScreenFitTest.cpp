@@ -58,16 +58,19 @@ Tour menuTour() {
     t.stops.push_back({"main screen", {"frames 1"}});
     t.stops.push_back({"quit question", {"call Menu.OriantationQuit", "seconds 1.1"}});
     t.stops.push_back({"mode screen", {"call Menu.NoSelect", "seconds 1.1", "call Menu.Play", "seconds 1.1"}});
-    for (const char* p : kMapPanels)
-        t.stops.push_back({std::string("map panel ") + p,
-                           {std::string("set field Reward_Free.") + p + ".active true", "frames 1"}});
-    // Back to the garage, every map panel closed again.
-    std::vector<std::string> toGarage;
-    for (const char* p : kMapPanels)
-        toGarage.push_back(std::string("set field Reward_Free.") + p + ".active false");
-    toGarage.insert(toGarage.end(),
-                    {"call Menu.Modes_back", "seconds 1.1", "call Menu.Garage", "seconds 1.1"});
-    t.stops.push_back({"garage", toGarage});
+    // Each map panel on its own: the one before is closed first.
+    std::string open;
+    for (const char* p : kMapPanels) {
+        std::vector<std::string> steps;
+        if (!open.empty()) steps.push_back("set field Reward_Free." + open + ".active false");
+        steps.push_back(std::string("set field Reward_Free.") + p + ".active true");
+        steps.push_back("frames 1");
+        t.stops.push_back({std::string("map panel ") + p, steps});
+        open = p;
+    }
+    t.stops.push_back({"garage",
+                       {"set field Reward_Free." + open + ".active false", "call Menu.Modes_back",
+                        "seconds 1.1", "call Menu.Garage", "seconds 1.1"}});
     for (const Panel& p : kPanels) {
         t.stops.push_back({std::string("garage panel ") + p.open,
                            {std::string("call Menu.") + p.open, "seconds 1.1"}});
