@@ -4,6 +4,8 @@
 // panel, wait for the slide) and is then laid out at every size of `shippedScreens()`. A stop
 // fails where
 //   - something drawn (a Graphic with a visible colour) or a widget sticks out of the screen;
+//   - on a screen wider than the canvas's reference shape, a widget comes within `kSafeSide`
+//     canvas units of the left or right edge (a phone's rounded corners and camera cut-out);
 //   - a button a finger can press has a touch area (its own rectangle and the pictures that pass
 //     touches to it, inside the screen) narrower than a 9 mm target on a 6-inch phone of that
 //     size: 9 / 152.4 of the screen's diagonal in pixels.
@@ -25,6 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -50,6 +53,10 @@ inline const std::vector<ScreenSize>& shippedScreens() {
 inline float minTouchPixels(int width, int height) {
     return std::hypot(static_cast<float>(width), static_cast<float>(height)) * 9.0f / 152.4f;
 }
+
+/// Canvas units kept clear at each side of a wide screen (never more than half the width beyond
+/// the reference): the menu's SafeArea inset.
+constexpr float kSafeSide = 60;
 
 struct Stop {
     std::string name;                ///< what the player sees ("garage, rims panel")
@@ -114,6 +121,18 @@ inline std::vector<std::string> problemsAt(const kd::Scene& scene, const ScreenS
                 (r.x < -kSlack || r.y < -kSlack || r.xMax() > screen.width + kSlack ||
                  r.yMax() > screen.height + kSlack))
                 out.push_back(pathOf(*it.object) + " at " + describe(r) + " leaves the screen");
+        }
+        if (ownWidget && it.canvas) {
+            const float s = it.canvas->scaleFactor(size.width, size.height);
+            const float extra = size.width / s - it.canvas->referenceWidth;
+            const float margin = extra > 0 ? std::min(kSafeSide, extra * 0.5f) * s : 0;
+            const kd::Rect& r = it.rect;
+            // A widget as wide as the safe part (the garage's drag pad) reaches it anyway.
+            const bool wide = r.width >= screen.width - 2 * margin;
+            if (margin > 0 && r.width > 0 && !wide &&
+                (r.x < margin - kSlack || r.xMax() > screen.width - margin + kSlack))
+                out.push_back(pathOf(*it.object) + " at " + describe(r) +
+                              " is within the unsafe side strips");
         }
         const kd::Selectable* w = it.widget.get();
         if (!w || !it.catchesTouches || !w->interactable || !w->isActiveAndEnabled()) continue;

@@ -140,6 +140,48 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
     }
 }
 
+TEST_F(UiLayoutTest, ASafeAreaKeepsClearOfTheSidesOfWideScreensOnly) {
+    // A fitted 1280 x 720 canvas; a stretched screen with a SafeArea and, inside it, a button
+    // pinned 20 units from the right edge. Rectangles in pixels.
+    struct Case {
+        const char* what;
+        int width, height;
+        float inset;     // sideInset
+        float expected;  // the inset applied, canvas units
+    };
+    const Case cases[] = {
+        {"the reference shape: nothing to keep clear", 1280, 720, 60, 0},
+        {"a 4:3 tablet is narrower than the reference", 2048, 1536, 60, 0},
+        {"a 19.5:9 phone: the full inset", 2340, 1080, 60, 60},
+        {"a slightly wide screen: no more than half the extra width", 1320, 720, 60, 20},
+        {"no inset asked", 2400, 1080, 0, 0},
+        {"a negative inset from data counts as none", 2400, 1080, -30, 0},
+    };
+    for (const Case& c : cases) {
+        Input::setScreenSize(c.width, c.height);
+        loadScene("ui", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "fitReference": true}], "children": [
+            {"name": "Screen", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              {"type": "SafeArea", "sideInset": )" + std::to_string(c.inset) + R"(}],
+             "children": [{"name": "Button", "position": [-70, 0, 0], "components": [
+               {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [100, 100]}]}]}]}]})");
+        const float s = comp<Canvas>("Canvas")->scaleFactor();
+        const float w = c.width / s;  // canvas units across
+        const float in = c.expected;
+        expectRect(rectOf("Canvas/Screen"), {in * s, 0, (w - 2 * in) * s, float(c.height)}, c.what);
+        expectRect(rectOf("Canvas/Screen/Button"),
+                   {(w - in - 120) * s, c.height / 2.0f - 50 * s, 100 * s, 100 * s}, c.what);
+        // The draw list lays it out the same way.
+        bool found = false;
+        for (const UiItem& it : UiSystem::relayout())
+            if (it.object && it.object->name() == "Button") {
+                expectRect(it.rect, rectOf("Canvas/Screen/Button"), c.what);
+                found = true;
+            }
+        EXPECT_TRUE(found) << c.what;
+    }
+}
+
 TEST_F(UiLayoutTest, ObjectsWithoutARectTransformFillTheirParentAndFollowTheirLocalPosition) {
     Input::setScreenSize(1920, 1080);  // 1.5 pixels per canvas unit
     loadScene("ui",
