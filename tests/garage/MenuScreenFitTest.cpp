@@ -113,9 +113,13 @@ protected:
 };
 
 TEST_F(MenuScreenFitTest, EveryScreenFitsEveryShippedScreenShape) {
-    const std::vector<std::string> faults =
-        screenfit::check(menuTour(), (fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
-    for (const std::string& f : faults) ADD_FAILURE() << f;
+    // One tour per scene with screens of its own; a new scene's screens are a row here.
+    const std::vector<Tour> tours = {menuTour()};
+    for (const Tour& tour : tours) {
+        const std::vector<std::string> faults =
+            screenfit::check(tour, (fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
+        for (const std::string& f : faults) ADD_FAILURE() << tour.scene << ": " << f;
+    }
 }
 
 }  // namespace
