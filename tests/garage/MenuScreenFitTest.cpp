@@ -1,7 +1,8 @@
 // The menu's screens fit every shipped screen shape, from 4:3 tablets to 21:9 phones: nothing of
 // the main screen, the mode screen, the garage with each of its panels, the settings, the popups
 // or the buy and store panels leaves the screen, and every button takes a 9 mm finger.
-// The tours are tables: a screen added to the game adds a stop (or a tour for its own scene).
+// Texts keep their words whole, in every language. The tours are tables: a screen added to the
+// game adds a stop (or a tour for its own scene).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,9 +54,9 @@ const char* const kMapPanels[] = {
     "BuyPanelRace",    "BuyPanelOffroad", "BuyPanelMountain",
 };
 
-Tour menuTour() {
+Tour menuTour(const std::string& language) {
     Tour t{"menu", {}};
-    t.stops.push_back({"main screen", {"frames 1"}});
+    t.stops.push_back({"main screen in " + language, {"language " + language, "frames 1"}});
     t.stops.push_back({"quit question", {"call Menu.OriantationQuit", "seconds 1.1"}});
     t.stops.push_back({"mode screen", {"call Menu.NoSelect", "seconds 1.1", "call Menu.Play", "seconds 1.1"}});
     // Each map panel on its own: the one before is closed first.
@@ -114,7 +115,7 @@ protected:
 
 TEST_F(MenuScreenFitTest, EveryScreenFitsEveryShippedScreenShape) {
     // One tour per scene with screens of its own; a new scene's screens are a row here.
-    const std::vector<Tour> tours = {menuTour()};
+    const std::vector<Tour> tours = {menuTour("English"), menuTour("Turkish")};
     for (const Tour& tour : tours) {
         const std::vector<std::string> faults =
             screenfit::check(tour, (fs::path(KESTRALA_SOURCE_DIR) / "assets").string());

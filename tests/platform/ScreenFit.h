@@ -6,6 +6,7 @@
 //   - something drawn (a Graphic with a visible colour) or a widget sticks out of the screen;
 //   - on a screen wider than the canvas's reference shape, a widget comes within `kSafeSide`
 //     canvas units of the left or right edge (a phone's rounded corners and camera cut-out);
+//   - a text has a word wider than its box (the line would break inside the word);
 //   - a button a finger can press has a touch area (its own rectangle and the pictures that pass
 //     touches to it, inside the screen) narrower than a 9 mm target on a 6-inch phone of that
 //     size: 9 / 152.4 of the screen's diagonal in pixels.
@@ -28,8 +29,10 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace screenfit {
@@ -90,6 +93,23 @@ inline bool draws(const kd::GameObject& g) {
     return false;
 }
 
+/// The first word of a shown text that is wider than its box, or empty.
+inline std::string wordTooWide(const kd::Text& t, const kd::Rect& box, float pixelsPerUnit) {
+    if (!t.enabled() || t.color.a <= 0.01f || t.text.empty() || box.width <= 0) return {};
+    kd::Font& font = kd::Font::get(t.bold);
+    if (!font.loaded()) return {};
+    const float px = static_cast<float>(t.fontSize) * pixelsPerUnit;
+    std::size_t i = 0;
+    while (i < t.text.size()) {
+        std::size_t j = t.text.find_first_of(" \n", i);
+        if (j == std::string::npos) j = t.text.size();
+        const std::string word = t.text.substr(i, j - i);
+        if (!word.empty() && font.measure(word, px).x > box.width + 1.0f) return word;
+        i = j + 1;
+    }
+    return {};
+}
+
 inline bool intersect(const kd::Rect& a, const kd::Rect& b, kd::Rect& out) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
@@ -134,6 +154,9 @@ inline std::vector<std::string> problemsAt(const kd::Scene& scene, const ScreenS
                 out.push_back(pathOf(*it.object) + " at " + describe(r) +
                               " is within the unsafe side strips");
         }
+        if (const auto* text = it.object->getComponent<kd::Text>())
+            if (std::string word = wordTooWide(*text, it.rect, it.scale.x); !word.empty())
+                out.push_back(pathOf(*it.object) + " breaks the word \"" + word + "\"");
         const kd::Selectable* w = it.widget.get();
         if (!w || !it.catchesTouches || !w->interactable || !w->isActiveAndEnabled()) continue;
         if (!dynamic_cast<const kd::Button*>(w)) continue;
