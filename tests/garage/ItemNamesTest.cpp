@@ -4,7 +4,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "garage/ItemNames.h"
@@ -12,6 +15,7 @@
 #include "garage/ShopTable.h"
 #include "platform/core/Log.h"
 #include "platform/services/Localization.h"
+#include "platform/ui/Font.h"
 
 namespace {
 
@@ -113,6 +117,44 @@ TEST_F(ItemNamesTest, UnknownCategoriesAndIndicesHaveNoName) {
     for (const Case& c : cases) {
         EXPECT_EQ(ItemNames::english(c.key, c.index), "") << c.key << " " << c.index;
         EXPECT_EQ(ItemNames::name(c.key, c.index), "") << c.key << " " << c.index;
+    }
+}
+
+// The buy panel shows the name on one line: every name fits its box in every language.
+TEST_F(ItemNamesTest, EveryNameFitsTheBuyPanelOnOneLine) {
+    std::ifstream in(fs::path(KESTRALA_SOURCE_DIR) / "assets" / "scenes" / "menu.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    // Popups/BuyPanel/Box/Item: its box and its font.
+    auto child = [](const nlohmann::json& o, const std::string& name) -> const nlohmann::json& {
+        const auto& list = o.contains("children") ? o["children"] : o["objects"];
+        for (const auto& c : list)
+            if (c.value("name", "") == name) return c;
+        throw std::runtime_error("no " + name);
+    };
+    const nlohmann::json& item =
+        child(child(child(child(scene, "Popups"), "BuyPanel"), "Box"), "Item");
+    float width = 0;
+    int fontSize = 0;
+    bool bold = false;
+    for (const auto& c : item["components"]) {
+        if (c["type"] == "RectTransform") width = c["sizeDelta"][0].get<float>();
+        if (c["type"] == "Text") {
+            fontSize = c["fontSize"].get<int>();
+            bold = c.value("bold", false);
+        }
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_GT(fontSize, 0);
+    kd::Font& font = kd::Font::get(bold);
+    if (!font.loaded()) GTEST_SKIP() << "no font file on this machine";
+    for (const char* lang : {"English", "Turkish"}) {
+        ASSERT_TRUE(kd::Localization::setCurrentLanguage(lang));
+        for (const auto& [key, count] : categories())
+            for (int i = 0; i < count; ++i) {
+                const std::string n = ItemNames::name(key, i);
+                EXPECT_LE(font.measure(n, static_cast<float>(fontSize)).x, width)
+                    << lang << " " << key << " " << i << ": \"" << n << "\"";
+            }
     }
 }
 
