@@ -3,13 +3,13 @@
 #include <string>
 
 #include "garage/Catalogue.h"
+#include "garage/ItemNames.h"
 #include "garage/Menu.h"
 #include "garage/PendingPurchase.h"
 #include "garage/ShopGrid.h"
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/Localization.h"
 #include "platform/services/NumberFormat.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Button.h"
@@ -190,7 +190,7 @@ void ShopTable::click(std::size_t category, int i) {
     setActive(m.buyPanel, true);
     setActive(m.mainCanvas, false);
     if (kd::Text* t = m.buyItemText.get())
-        t->text = kd::Localization::get(std::string("cat_") + c.key) + " " + std::to_string(i);
+        t->text = ItemNames::name(c.key, i);
     if (kd::Text* t = m.buyPriceText.get()) t->text = kd::NumberFormat::formatN0(*price);
     if (kd::GameObject* panel = m.buyPanel.get()) {
         std::vector<kd::Button*> buttons = panel->getComponentsInChildren<kd::Button>(true);

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -12,6 +13,7 @@ float Canvas::scaleFactor(int width, int height) const {
     float sw = referenceWidth > 0 ? static_cast<float>(width) / referenceWidth : 1.0f;
     float sh = referenceHeight > 0 ? static_cast<float>(height) / referenceHeight : 1.0f;
     if (!(sw > 0) || !(sh > 0)) return 1.0f;
+    if (fitReference) return std::min(sw, sh);
     float m = std::isnan(matchWidthOrHeight) ? 0.0f : math::clamp01(matchWidthOrHeight);
     return std::exp2(math::lerp(std::log2(sw), std::log2(sh), m));
 }
@@ -29,6 +31,7 @@ KD_COMPONENT(Canvas) {
     t.field("referenceWidth", &Canvas::referenceWidth);
     t.field("referenceHeight", &Canvas::referenceHeight);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("fitReference", &Canvas::fitReference);
     t.field("sortOrder", &Canvas::sortOrder);
 }
 

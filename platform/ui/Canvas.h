@@ -15,6 +15,11 @@ public:
     /// 0 scales by the screen's width, 1 by its height; between, a blend of the two (in log
     /// space, so a blend of 0.5 halves the distortion of either).
     float matchWidthOrHeight = 0;
+    /// True: the whole reference rectangle always fits the screen (the smaller of the two
+    /// ratios wins), so the canvas is at least referenceWidth x referenceHeight units on every
+    /// screen shape and a layout made for the reference never leaves it; matchWidthOrHeight is
+    /// then not used.
+    bool fitReference = false;
     int sortOrder = 0;  ///< higher draws over lower and gets touches first
 
     /// Screen pixels per canvas unit on a screen of `width` x `height` pixels.

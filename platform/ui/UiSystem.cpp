@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/script/ScriptRunner.h"
@@ -48,7 +49,7 @@ void placeChild(const GameObject& g, const RectLayout& l, const Rect& parentLoca
 // What the layout needs to know of a component, found once per registered type: the draw list
 // is built from thousands of objects, and a failed dynamic_cast per component and question
 // costs more than the layout itself.
-enum : uint8_t { kIsRect = 1, kIsWidget = 2, kIsGraphic = 4 };
+enum : uint8_t { kIsRect = 1, kIsWidget = 2, kIsGraphic = 4, kIsSafe = 8 };
 uint8_t roleOf(Component& c) {
     static std::vector<std::pair<const ComponentType*, uint8_t>> known;
     const ComponentType* t = c.type();
@@ -57,7 +58,8 @@ uint8_t roleOf(Component& c) {
             if (type == t) return role;
     uint8_t role = (dynamic_cast<RectTransform*>(&c) ? kIsRect : 0) |
                    (dynamic_cast<Selectable*>(&c) ? kIsWidget : 0) |
-                   (dynamic_cast<Graphic*>(&c) ? kIsGraphic : 0);
+                   (dynamic_cast<Graphic*>(&c) ? kIsGraphic : 0) |
+                   (dynamic_cast<SafeArea*>(&c) ? kIsSafe : 0);
     if (t) known.emplace_back(t, role);
     return role;
 }
@@ -66,6 +68,7 @@ uint8_t roleOf(Component& c) {
 struct Parts {
     RectTransform* rect = nullptr;
     Selectable* widget = nullptr;
+    SafeArea* safe = nullptr;
     bool anyGraphic = false, raycast = false;
 };
 Parts partsOf(const GameObject& g) {
@@ -76,6 +79,7 @@ Parts partsOf(const GameObject& g) {
         uint8_t role = roleOf(c);
         if ((role & kIsRect) && !p.rect) p.rect = static_cast<RectTransform*>(&c);
         if ((role & kIsWidget) && !p.widget) p.widget = static_cast<Selectable*>(&c);
+        if ((role & kIsSafe) && !p.safe && c.enabled()) p.safe = static_cast<SafeArea*>(&c);
         if ((role & kIsGraphic) && c.enabled()) {
             p.anyGraphic = true;
             p.raycast = p.raycast || static_cast<Graphic&>(c).raycastTarget;
@@ -95,6 +99,14 @@ void placeChild(const GameObject& g, const Rect& parentLocal, const Map& parentM
     placeChild(g, RectTransform::layoutOf(g), parentLocal, parentMap, local, map);
 }
 
+// The parent's rectangle as a SafeArea object sees it: less its inset at each side.
+Rect safePart(const Rect& parent, const SafeArea* safe, const Canvas* canvas, int width,
+              int height) {
+    if (!safe || !canvas) return parent;
+    const float inset = safe->insetOn(*canvas, width, height);
+    return {parent.x + inset, parent.y, std::max(0.0f, parent.width - 2 * inset), parent.height};
+}
+
 Canvas* liveCanvas(const GameObject& g) {
     Canvas* c = g.getComponent<Canvas>();
     return c && c->enabled() ? c : nullptr;
@@ -109,6 +121,7 @@ void describe(const Parts& p, UiItem& item, const Ref<Selectable>& inherited) {
 struct Builder {
     std::vector<UiItem>& out;
     Canvas* canvas = nullptr;
+    int width = 0, height = 0;  ///< the screen, pixels
 
     void visit(GameObject& g, int parent, const Rect& parentLocal, const Map& parentMap,
                int depth) {
@@ -122,7 +135,8 @@ struct Builder {
         Parts parts = partsOf(g);
         Rect local;
         Map map;
-        placeChild(g, layoutFrom(g, parts), parentLocal, parentMap, local, map);
+        placeChild(g, layoutFrom(g, parts),
+                   safePart(parentLocal, parts.safe, canvas, width, height), parentMap, local, map);
         // The object's own map: its scale applies to itself as well as its children.
         item.rect = map.apply(local);
         item.scale = map.scale;
@@ -133,8 +147,10 @@ struct Builder {
         for (GameObject* c : g.transform().children()) visit(*c, index, local, map, depth + 1);
     }
 
-    void visitCanvas(GameObject& g, Canvas& c, int width, int height) {
+    void visitCanvas(GameObject& g, Canvas& c, int w, int h) {
         canvas = &c;
+        width = w;
+        height = h;
         float s = c.scaleFactor(width, height);
         Map map;
         map.scale = {s, s};
@@ -286,7 +302,9 @@ bool UiSystem::screenRect(const GameObject& g, Rect& out) {
         chain.pop_back();
         Rect childLocal;
         Map childMap;
-        placeChild(*o, local, map, childLocal, childMap);
+        const SafeArea* safe = o->getComponent<SafeArea>();
+        if (safe && !safe->enabled()) safe = nullptr;
+        placeChild(*o, safePart(local, safe, canvas, w, h), map, childLocal, childMap);
         rect = childMap.apply(childLocal);
         local = childLocal;
         map = childMap;

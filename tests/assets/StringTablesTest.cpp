@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/services/Localization.h"
 #include "platform/core/Log.h"
@@ -128,6 +130,66 @@ TEST(StringTables, EveryTableLoadsThroughTheService) {
     EXPECT_EQ(kd::Log::lineCount(), 0u) << kd::Log::lines().front();
     kd::Localization::reset();
     kd::Log::setEcho(true);
+}
+
+// ---- one casing style ----------------------------------------------------------------------------
+
+/// The code points of a UTF-8 text (the tables are checked as UTF-8 above).
+std::vector<uint32_t> codePoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+// Lower- and upper-case letters of the shipped languages (English and Turkish).
+bool isLower(uint32_t c) {
+    return (c >= 'a' && c <= 'z') || c == 0xE7 || c == 0x11F || c == 0x131 || c == 0xF6 ||
+           c == 0x15F || c == 0xFC;
+}
+bool isUpper(uint32_t c) {
+    return (c >= 'A' && c <= 'Z') || c == 0xC7 || c == 0x11E || c == 0x130 || c == 0xD6 ||
+           c == 0x15E || c == 0xDC;
+}
+
+/// Whether a key holds a sentence (sentence case); every other text but the item-name terms
+/// ("w.") is a label or a button (upper case).
+bool isSentence(const std::string& key) {
+    static const std::set<std::string> kSentences = {
+        "quit_question", "gear_hint",  "buy_question",      "text_apply", "video_note",
+        "buy_note",      "no_internet", "progress_not_saved"};
+    return kSentences.count(key) || key.rfind("tip_", 0) == 0;
+}
+
+TEST(StringTables, LabelsAreUpperCaseAndSentencesSentenceCase) {
+    for (const char* lang : {"English", "Turkish"}) {
+        SCOPED_TRACE(lang);
+        nlohmann::json doc = nlohmann::json::parse(readFile(kStrings / (std::string(lang) + ".json")));
+        for (auto& [key, value] : doc.items()) {
+            if (key.rfind("w.", 0) == 0) continue;
+            const std::vector<uint32_t> cps = codePoints(value.get<std::string>());
+            const bool anyLower = std::any_of(cps.begin(), cps.end(), isLower);
+            if (isSentence(key)) {
+                auto first = std::find_if(cps.begin(), cps.end(), [](uint32_t c) {
+                    return isLower(c) || isUpper(c);
+                });
+                EXPECT_TRUE(first != cps.end() && isUpper(*first)) << key << ": starts in lower case";
+                EXPECT_TRUE(anyLower) << key << ": a sentence in capitals";
+            } else {
+                EXPECT_FALSE(anyLower) << key << ": a label in mixed case: " << value;
+            }
+        }
+        // Both kinds are really checked: the keys the rule names are in the table.
+        EXPECT_TRUE(doc.contains("play") && !isSentence("play"));
+        EXPECT_TRUE(doc.contains("quit_question") && doc.contains("tip_0"));
+    }
 }
 
 }  // namespace

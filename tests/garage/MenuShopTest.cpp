@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "garage/ItemNames.h"
 #include "state/Utilities.h"
 #include "tests/garage/MenuFixture.h"
 
@@ -281,7 +282,10 @@ TEST_F(MenuShopTest, TheFrontBumperRestoreReadsTheSavedKeyWithDefaultZero) {
 TEST_F(MenuShopTest, TheBuyPanelNamesTheItem) {
     store().setInt("money", 100000);
     press("JantClick", 12);
-    EXPECT_EQ(menu().buyItemText->text, kd::Localization::get("cat_jant") + " 12");
+    // The item's own name, not the category and a number.
+    EXPECT_EQ(menu().buyItemText->text, ItemNames::name("jant", 12));
+    EXPECT_NE(menu().buyItemText->text, kd::Localization::get("cat_jant") + " 12");
+    EXPECT_FALSE(menu().buyItemText->text.empty());
     EXPECT_EQ(menu().buyPriceText->text, "32,000");
 }
 

@@ -108,6 +108,7 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
         int width, height;
         float match;
         float scale;  // expected pixels per canvas unit
+        bool fit = false;  // fitReference
     };
     const Case cases[] = {
         {"the reference screen", 1280, 720, 0, 1},
@@ -116,13 +117,19 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
         {"a wide phone matched by height", 2400, 1080, 1, 1.5f},
         {"a wide phone, half and half (geometric mean)", 2400, 1080, 0.5f, 1.6770510f},
         {"portrait, matched by width", 720, 1280, 0, 0.5625f},
+        // fitReference: the smaller ratio, whatever the match says
+        {"fit: a wide phone keeps the reference height", 2400, 1080, 0, 1.5f, true},
+        {"fit: a 4:3 tablet keeps the reference width", 2048, 1536, 1, 1.6f, true},
+        {"fit: the reference shape scales as it is", 1920, 1080, 0.5f, 1.5f, true},
+        {"fit: a small 4:3 screen shrinks by its width", 1024, 768, 0.5f, 0.8f, true},
     };
     for (const Case& c : cases) {
         Input::setScreenSize(c.width, c.height);
         loadScene(
             "ui",
             R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "matchWidthOrHeight": )" +
-                std::to_string(c.match) + R"(}], "children": [
+                std::to_string(c.match) + R"(, "fitReference": )" + (c.fit ? "true" : "false") +
+                R"(}], "children": [
                 {"name": "Box", "position": [100, 0, 0], "components": [{"type": "RectTransform"}]}]}]})");
         float s = c.scale;
         EXPECT_NEAR(comp<Canvas>("Canvas")->scaleFactor(), s, 1e-4f) << c.what;
@@ -130,6 +137,48 @@ TEST_F(UiLayoutTest, TheCanvasScalesToTheScreen) {
                    {c.width / 2.0f + 100 * s - 50 * s, c.height / 2.0f - 50 * s, 100 * s, 100 * s},
                    c.what);
         expectRect(rectOf("Canvas"), {0, 0, float(c.width), float(c.height)}, c.what);
+    }
+}
+
+TEST_F(UiLayoutTest, ASafeAreaKeepsClearOfTheSidesOfWideScreensOnly) {
+    // A fitted 1280 x 720 canvas; a stretched screen with a SafeArea and, inside it, a button
+    // pinned 20 units from the right edge. Rectangles in pixels.
+    struct Case {
+        const char* what;
+        int width, height;
+        float inset;     // sideInset
+        float expected;  // the inset applied, canvas units
+    };
+    const Case cases[] = {
+        {"the reference shape: nothing to keep clear", 1280, 720, 60, 0},
+        {"a 4:3 tablet is narrower than the reference", 2048, 1536, 60, 0},
+        {"a 19.5:9 phone: the full inset", 2340, 1080, 60, 60},
+        {"a slightly wide screen: no more than half the extra width", 1320, 720, 60, 20},
+        {"no inset asked", 2400, 1080, 0, 0},
+        {"a negative inset from data counts as none", 2400, 1080, -30, 0},
+    };
+    for (const Case& c : cases) {
+        Input::setScreenSize(c.width, c.height);
+        loadScene("ui", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "fitReference": true}], "children": [
+            {"name": "Screen", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              {"type": "SafeArea", "sideInset": )" + std::to_string(c.inset) + R"(}],
+             "children": [{"name": "Button", "position": [-70, 0, 0], "components": [
+               {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "sizeDelta": [100, 100]}]}]}]}]})");
+        const float s = comp<Canvas>("Canvas")->scaleFactor();
+        const float w = c.width / s;  // canvas units across
+        const float in = c.expected;
+        expectRect(rectOf("Canvas/Screen"), {in * s, 0, (w - 2 * in) * s, float(c.height)}, c.what);
+        expectRect(rectOf("Canvas/Screen/Button"),
+                   {(w - in - 120) * s, c.height / 2.0f - 50 * s, 100 * s, 100 * s}, c.what);
+        // The draw list lays it out the same way.
+        bool found = false;
+        for (const UiItem& it : UiSystem::relayout())
+            if (it.object && it.object->name() == "Button") {
+                expectRect(it.rect, rectOf("Canvas/Screen/Button"), c.what);
+                found = true;
+            }
+        EXPECT_TRUE(found) << c.what;
     }
 }
 
