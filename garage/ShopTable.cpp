@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/Localization.h"
 #include "platform/services/NumberFormat.h"
 #include "platform/store/SavedStore.h"
 #include "platform/ui/Button.h"
