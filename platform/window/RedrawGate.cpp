@@ -1,5 +1,7 @@
 #include "platform/window/RedrawGate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -21,18 +23,24 @@
 namespace kd {
 
 bool RedrawGate::shouldDraw(const FrameActivity& a) {
-    const bool changed = !drawnAny_ || a.input || a.sceneChanged || a.signature != last_;
-    last_ = a.signature;
-    drawnAny_ = true;
-    if (changed) {
+    const bool due = a.now - lastDrawn_ >= a.minInterval;
+    bool draw = !drawnAny_ || a.input || a.sceneChanged || (a.signature != last_ && due);
+    // A change held back by the interval stays pending: `last_` keeps the state last drawn.
+    if (draw || a.minInterval <= 0) last_ = a.signature;
+    if (draw) {
         settle_ = settleFrames;
-        return true;
-    }
-    if (settle_ > 0) {
+    } else if (settle_ > 0) {
         --settle_;
-        return true;
+        draw = true;
+    } else if (a.ambient != lastAmbient_ && a.now - lastDrawn_ >= ambientSeconds) {
+        draw = true;
     }
-    return false;
+    drawnAny_ = true;
+    if (draw) {
+        lastAmbient_ = a.ambient;
+        lastDrawn_ = a.now;
+    }
+    return draw;
 }
 
 namespace {
@@ -82,7 +90,7 @@ void addComponent(Hasher& h, const Component& c) {
     } else if (auto* tm = dynamic_cast<const TextMesh*>(&c)) {
         h.add(tm->text), h.add(tm->color), h.add(tm->fontSize), h.add(tm->characterSize);
     } else if (auto* cam = dynamic_cast<const Camera*>(&c)) {
-        h.add(cam->backgroundColor), h.add(cam->fieldOfView);
+        h.add(cam->fieldOfView);  // the background is ambient: ambientSignature
     } else if (auto* l = dynamic_cast<const Light*>(&c)) {
         h.add(l->color), h.add(l->intensity);
     } else if (auto* f = dynamic_cast<const LensFlare*>(&c)) {
@@ -105,6 +113,16 @@ void addObject(Hasher& h, const GameObject& g) {
 }
 
 }  // namespace
+
+uint64_t RedrawGate::ambientSignature(const Scene& scene) {
+    Hasher h;
+    for (const Component* c : scene.components())
+        if (auto* cam = dynamic_cast<const Camera*>(c); cam && !cam->isDestroyed() && cam->isActiveAndEnabled()) {
+            const Color b = cam->backgroundColor;
+            for (float v : {b.r, b.g, b.b}) h.add(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)));
+        }
+    return h.h;
+}
 
 uint64_t RedrawGate::signature(const Scene& scene) {
     Hasher h;

@@ -469,7 +469,12 @@ bool SdlInput::pump() {
     State& s = *s_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type != SDL_SENSORUPDATE) ++s.events;
+        // The player's doing and the window's: keys, text, mouse, touches, controller buttons,
+        // window events. Not sensor readings, stick noise or SDL's own end-of-poll marker.
+        const bool player = e.type >= SDL_WINDOWEVENT && e.type < SDL_CLIPBOARDUPDATE &&
+                            e.type != SDL_JOYAXISMOTION && e.type != SDL_CONTROLLERAXISMOTION &&
+                            e.type != SDL_CONTROLLERSENSORUPDATE;
+        if (player || e.type == SDL_QUIT || e.type == SDL_DROPFILE) ++s.events;
         s.event(e);
     }
     Input::setScreenSize(s.window.drawableWidth(), s.window.drawableHeight());

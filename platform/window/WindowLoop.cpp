@@ -148,6 +148,12 @@ void WindowLoop::run(const std::function<bool()>& stop) {
         a.input = held || input_->eventCount() != events;
         a.sceneChanged = engine_.loadCount() != loads || engine_.loadPending();
         a.signature = RedrawGate::signature(engine_.scene());
+        a.ambient = RedrawGate::ambientSignature(engine_.scene());
+        a.now = nowSeconds();
+        a.minInterval = [&] {
+            const int rate = FramePacing::drawRate(a.now - lastActive, pacing_.get());
+            return rate > 0 ? 1.0 / rate : 0.0;
+        }();
         events = input_->eventCount();
         loads = engine_.loadCount();
         if (redraw_.shouldDraw(a)) present();
