@@ -32,7 +32,7 @@ bool RedrawGate::shouldDraw(const FrameActivity& a) {
     } else if (settle_ > 0) {
         --settle_;
         draw = true;
-    } else if (a.ambient != lastAmbient_ && a.now - lastDrawn_ >= ambientSeconds) {
+    } else if (a.ambient != lastAmbient_ && a.now - lastDrawn_ >= std::max(ambientSeconds, a.minInterval)) {
         draw = true;
     }
     drawnAny_ = true;
