@@ -39,7 +39,10 @@ long long MoneyScoreUpdate::counterValue() const {
 
 void MoneyScoreUpdate::endCount() {
     countLeft_ = 0;
-    if (kd::Text* c = Counter.get()) c->gameObject().setActive(false);
+    if (kd::Text* c = Counter.get()) {
+        c->text = kd::NumberFormat::formatN0(static_cast<int>(countTo_));
+        c->gameObject().setActive(false);
+    }
     if (kd::Text* b = Balance.get()) b->setEnabled(true);
 }
 
