@@ -657,7 +657,7 @@ constexpr UiSoundRow kUiSounds[] = {
     // a panel closing: the same falling
     {"ui_close", 0.30f, {{0, 990, 940, 0.05f, 0.9f}, {0.06f, 660, 620, 0.07f, 0.8f}, {}}, 0.3f, 1200},
     // money: the two-note chime of a coin (B5 then E6), then a little sparkle
-    {"ui_coin", 0.55f, {{0, 988, 988, 0.05f, 0.8f}, {0.07f, 1319, 1319, 0.16f, 1}, {0.15f, 2637, 2637, 0.06f, 0.25f}}, 0, 0},
+    {"ui_coin", 0.75f, {{0, 988, 988, 0.05f, 0.8f}, {0.07f, 1319, 1319, 0.13f, 1}, {0.15f, 2637, 2637, 0.06f, 0.25f}}, 0, 0},
 };
 // clang-format on
 
@@ -688,8 +688,8 @@ AudioClip makeUiSound(const UiSoundRow& row) {
         synth::filterInPlace(v, synth::Biquad::bandPass(kRate, row.noiseHz, 1.2f), false);
         for (std::size_t i = 0; i < n; ++i) out[i] += v[i];
     }
-    // The last 10 ms fade to rest, so the end never clicks.
-    const std::size_t fade = std::min<std::size_t>(n, kRate / 100);
+    // The last 30 ms fade to rest, so the end never clicks.
+    const std::size_t fade = std::min<std::size_t>(n, kRate * 3 / 100);
     for (std::size_t i = n - fade; i < n; ++i) out[i] *= float(n - 1 - i) / float(fade);
     normalize(out, 0.7f);
     AudioClip clip;
