@@ -93,14 +93,15 @@ VideoPanel* VideoPanel::buildClip(Scene& scene, std::function<void(bool)> done, 
         return i;
     };
     image(scene.createObject("Backdrop", root), {0, 0, 0, 0.94f});  // fills the canvas
-    p->sky = image(place(scene, root, "Sky", 0, 140, kScreenW, 800), Color::fromBytes(255, 140, 60));
+    // Sky and road are twice the reference width: a phone wider than 16:9 sees no edge.
+    p->sky = image(place(scene, root, "Sky", 0, 140, 2 * kScreenW, 800), Color::fromBytes(255, 140, 60));
     sprite(image(place(scene, root, "Sun", 420, 40, 300, 300), Color::fromBytes(255, 226, 140)), "circle");
-    sprite(image(place(scene, root, "HillBack", -520, -240, 1300, 560), Color::fromBytes(70, 40, 90)), "circle");
-    sprite(image(place(scene, root, "HillFront", 640, -300, 1500, 520), Color::fromBytes(44, 28, 66)), "circle");
+    sprite(image(place(scene, root, "HillBack", -800, -240, 1900, 560), Color::fromBytes(70, 40, 90)), "circle");
+    sprite(image(place(scene, root, "HillFront", 900, -300, 2000, 520), Color::fromBytes(44, 28, 66)), "circle");
     // The road runs from under the sky to the bottom edge, so nothing of the game shows below it.
-    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, kScreenW, kScreenH / 2 - 260),
+    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, 2 * kScreenW, kScreenH / 2 - 260),
           Color::fromBytes(48, 48, 56));
-    image(place(scene, root, "Stripe", 0, -330, kScreenW, 10), Color::fromBytes(240, 220, 90));
+    image(place(scene, root, "Stripe", 0, -330, 2 * kScreenW, 10), Color::fromBytes(240, 220, 90));
 
     GameObject* car = place(scene, root, "Car", -kCarTravel, -250, 420, 110);
     sprite(image(car, Color::fromBytes(225, 36, 48)), "rounded");
@@ -124,7 +125,12 @@ VideoPanel* VideoPanel::buildClip(Scene& scene, std::function<void(bool)> done, 
     p->countdown = text(place(scene, root, "Countdown", 0, 110, 300, 120), wholeSecondsLeft(length),
                         80, Color::fromBytes(255, 210, 63), true);
 
-    GameObject* close = place(scene, root, "Close", kScreenW / 2 - 90, kScreenH / 2 - 90, 120, 120);
+    // In the top right corner on every screen shape.
+    GameObject* close = place(scene, root, "Close", 0, 0, 120, 120);
+    if (RectTransform* r = close->getComponent<RectTransform>()) {
+        r->anchorMin = r->anchorMax = {1, 1, 0};
+        r->setAnchoredPosition({-90, -90});
+    }
     sprite(image(close, Color::fromBytes(255, 255, 255)), "circle");
     Button* b = close->addComponent<Button>();
     text(place(scene, close, "Label", 0, 0, 110, 110), "X", 56, Color::fromBytes(15, 22, 48), true);
