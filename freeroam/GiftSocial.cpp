@@ -74,13 +74,17 @@ kd::Routine GiftSocial::waitMid() {
 }
 
 void GiftSocial::moneyAdd() {
-    Utilities::AddMoney(Gift);
-    if (Menu* m = Menu::instance) m->UpdateMoneyText();
+    if (Menu* m = Menu::instance)
+        m->ActionGiveMoney(Gift);
+    else
+        Utilities::AddMoney(Gift);
 }
 
 void GiftSocial::moneyMidAdd() {
-    Utilities::AddMoney(MidGift);
-    if (Menu* m = Menu::instance) m->UpdateMoneyText();
+    if (Menu* m = Menu::instance)
+        m->ActionGiveMoney(MidGift);
+    else
+        Utilities::AddMoney(MidGift);
 }
 
 KD_COMPONENT(GiftSocial) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "garage/Catalogue.h"
+#include "garage/Menu.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/core/Log.h"
@@ -136,7 +137,11 @@ void Reward_Free::RewardGift() {
 
 void Reward_Free::RewardedReklamGosterildiGift(bool complated) {
     if (!complated) return;
-    Utilities::AddMoney(GiftAmount);
+    // In the menu the gift is paid as all its money is: the toast, the count-up, the chime.
+    if (Menu* m = Menu::instance)
+        m->ActionGiveMoney(GiftAmount);
+    else
+        Utilities::AddMoney(GiftAmount);
     UpdateMoneyText();
 }
 

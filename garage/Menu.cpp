@@ -1,4 +1,5 @@
 #include "garage/Menu.h"
+#include "garage/MenuSounds.h"
 
 #include <string>
 
@@ -466,6 +467,7 @@ void Menu::update() {
 // ================================================================================================
 
 void Menu::Move(kd::GameObject* left, kd::GameObject* center) {
+    MenuSounds::play(MenuSounds::Cue::Open);
     if (center) center->setActive(true);
     kd::Vec3 a0 = anchorOf(at(konum, 0)), a1 = anchorOf(at(konum, 1));
     if (left)
@@ -476,6 +478,7 @@ void Menu::Move(kd::GameObject* left, kd::GameObject* center) {
 }
 
 void Menu::MoveBack(kd::GameObject* center, kd::GameObject* right) {
+    MenuSounds::play(MenuSounds::Cue::Close);
     if (center) center->setActive(true);
     kd::Vec3 a1 = anchorOf(at(konum, 1)), a2 = anchorOf(at(konum, 2));
     if (center)

@@ -628,6 +628,76 @@ AudioClip makeTone440() {
     return clip;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Interface sounds: short, soft and bright, so a menu full of presses never tires the ear. Each
+// is a few tones (a sine with a touch of its octave, gliding from one pitch to another under a
+// fast attack and an exponential decay) and an optional breath of filtered noise.
+
+struct UiTone {
+    float at;        // s from the start
+    float hz, hzEnd; // glide
+    float decay;     // s, the e-folding time of the tail
+    float amp;
+};
+
+struct UiSoundRow {
+    const char* name;
+    float seconds;
+    UiTone tones[3];
+    float noise;      // loudness of a band of noise under the tones (a swoosh), 0 for none
+    float noiseHz;    // its centre, Hz
+};
+
+// clang-format off
+constexpr UiSoundRow kUiSounds[] = {
+    // a light tap: one high blip with a short glide down
+    {"ui_click", 0.09f, {{0, 1900, 1500, 0.012f, 1}, {}, {}}, 0.15f, 4000},
+    // a panel opening: a rising fifth over a soft upward swoosh
+    {"ui_open", 0.32f, {{0, 660, 700, 0.05f, 0.8f}, {0.06f, 990, 1040, 0.08f, 1}, {}}, 0.35f, 1800},
+    // a panel closing: the same falling
+    {"ui_close", 0.30f, {{0, 990, 940, 0.05f, 0.9f}, {0.06f, 660, 620, 0.07f, 0.8f}, {}}, 0.3f, 1200},
+    // money: the two-note chime of a coin (B5 then E6), then a little sparkle
+    {"ui_coin", 0.75f, {{0, 988, 988, 0.05f, 0.8f}, {0.07f, 1319, 1319, 0.13f, 1}, {0.15f, 2637, 2637, 0.06f, 0.25f}}, 0, 0},
+};
+// clang-format on
+
+AudioClip makeUiSound(const UiSoundRow& row) {
+    const std::size_t n = static_cast<std::size_t>(row.seconds * kRate);
+    std::vector<float> out(n, 0.0f);
+    for (const UiTone& t : row.tones) {
+        if (t.amp <= 0) continue;
+        double phase = 0;
+        const std::size_t start = static_cast<std::size_t>(t.at * kRate);
+        for (std::size_t i = start; i < n; ++i) {
+            const float u = float(i - start) / kRate;
+            const float k = std::min(1.0f, u / 0.1f);
+            const float hz = t.hz + (t.hzEnd - t.hz) * k;
+            phase += hz / kRate;
+            const float env = std::min(1.0f, u / 0.002f) * std::exp(-u / t.decay);
+            out[i] += t.amp * env *
+                      (float(std::sin(kTwoPi * phase)) + 0.25f * float(std::sin(2 * kTwoPi * phase)));
+        }
+    }
+    if (row.noise > 0) {
+        Rng rng(4242);
+        std::vector<float> v(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const float u = float(i) / float(n);
+            v[i] = row.noise * std::sin(float(kTwoPi) * 0.5f * u) * rng.bipolar();  // swells and fades
+        }
+        synth::filterInPlace(v, synth::Biquad::bandPass(kRate, row.noiseHz, 1.2f), false);
+        for (std::size_t i = 0; i < n; ++i) out[i] += v[i];
+    }
+    // The last 30 ms fade to rest, so the end never clicks.
+    const std::size_t fade = std::min<std::size_t>(n, kRate * 3 / 100);
+    for (std::size_t i = n - fade; i < n; ++i) out[i] *= float(n - 1 - i) / float(fade);
+    normalize(out, 0.7f);
+    AudioClip clip;
+    clip.name = row.name;
+    clip.samples = std::move(out);
+    return clip;
+}
+
 // "engine_7" -> 7 when the prefix matches and the index is in 0 .. count-1, else -1.
 int indexAfter(std::string_view name, std::string_view prefix, int count) {
     if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size() || name.size() > prefix.size() + 2)
@@ -651,6 +721,8 @@ std::unique_ptr<AudioClip> build(const std::string& name) {
     if (name == "wiper") return std::make_unique<AudioClip>(makeWiper());
     if (name == "music") return std::make_unique<AudioClip>(makeMusic());
     if (name == "tone_440") return std::make_unique<AudioClip>(makeTone440());
+    for (const UiSoundRow& row : kUiSounds)
+        if (name == row.name) return std::make_unique<AudioClip>(makeUiSound(row));
     return nullptr;
 }
 
@@ -685,6 +757,7 @@ std::vector<std::string> AudioClips::names() {
     for (int i = 0; i < kEngines; ++i) out.push_back("engine_" + std::to_string(i));
     for (int i = 0; i < kHorns; ++i) out.push_back("horn_" + std::to_string(i));
     for (const char* n : {"indicator", "skid", "impact", "wiper", "wind", "music", "tone_440"}) out.emplace_back(n);
+    for (const UiSoundRow& row : kUiSounds) out.emplace_back(row.name);
     return out;
 }
 

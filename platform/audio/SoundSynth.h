@@ -1,13 +1,13 @@
 #pragma once
 // The game's sounds, made by the program: engine notes, horns, the indicator, tyres, wind,
-// impacts, the wipers' sweep and the music loop. Nothing is loaded from files. Clips are mono float samples at
+// impacts, the wipers' sweep, the music loop and the interface's taps and chimes. Nothing is loaded from files. Clips are mono float samples at
 // 44.1 kHz, built once on first use and shared by every player of them.
 //
 // Looping clips join seamlessly: tonal ones hold whole periods of their notes and are rendered
 // into a ring (tails wrap to the start), noisy ones are cross-faded over their seam.
 //
 // Clip names: "engine_0" .. "engine_18", "horn_0" .. "horn_14", "indicator", "skid", "impact",
-// "wiper", "wind", "music", "tone_440"; "engine_loop" and "horn" are the car's defaults and stand for
+// "wiper", "wind", "music", "tone_440", "ui_click", "ui_open", "ui_close", "ui_coin"; "engine_loop" and "horn" are the car's defaults and stand for
 // "engine_0" and "horn_0".
 
 #include <cstdint>

@@ -11,9 +11,16 @@ int FramePacing::effectiveCap(int cap, double idleSeconds, const FramePacing* pa
     return pacing->idleFps < cap ? pacing->idleFps : cap;
 }
 
+int FramePacing::drawRate(double idleSeconds, const FramePacing* pacing) {
+    if (!pacing || !pacing->isActiveAndEnabled() || pacing->restFps <= 0) return 0;
+    return idleSeconds >= pacing->restAfter ? pacing->restFps : 0;
+}
+
 KD_COMPONENT(FramePacing) {
     t.field("idleFps", &FramePacing::idleFps);
     t.field("idleAfter", &FramePacing::idleAfter);
+    t.field("restFps", &FramePacing::restFps);
+    t.field("restAfter", &FramePacing::restAfter);
 }
 
 }  // namespace kd

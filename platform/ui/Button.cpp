@@ -35,7 +35,19 @@ void Button::pointerUp(int pointerId, Vec2 pixels, bool inside) {
     if (inside && interactable && isActiveAndEnabled()) fireClick();
 }
 
+namespace {
+std::function<void(Button&)>& clickObserver() {
+    static std::function<void(Button&)> f;
+    return f;
+}
+}  // namespace
+
+void Button::setClickObserver(std::function<void(Button&)> observer) {
+    clickObserver() = std::move(observer);
+}
+
 void Button::fireClick() {
+    if (auto observer = clickObserver()) observer(*this);
     // Copies: a handler may change the listeners or destroy the button.
     auto bindings = onClick;
     auto listeners = listeners_;

@@ -25,6 +25,10 @@ public:
     /// A whole click from code, as a finger's press and release would make it.
     void click();
 
+    /// Called with every button's click before its handlers (a screen's tap sound); an empty
+    /// function removes it. One at a time: setting another replaces it.
+    static void setClickObserver(std::function<void(Button&)> observer);
+
     void pointerDown(int pointerId, Vec2 pixels) override;
     void pointerUp(int pointerId, Vec2 pixels, bool inside) override;
 

@@ -86,30 +86,54 @@ VideoPanel* VideoPanel::buildClip(Scene& scene, std::function<void(bool)> done, 
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortOrder = kOnTop;
 
-    // Drawn in order: backdrop, sky, road, car, texts, close button on top.
+    // Drawn in order: backdrop, sky, sun and hills, road, car, texts, close button on top. Every
+    // text sits on a dark plate, so it reads over any colour the sky passes through.
+    auto sprite = [](Image* i, const char* name) {
+        i->sprite = name;
+        return i;
+    };
     image(scene.createObject("Backdrop", root), {0, 0, 0, 0.94f});  // fills the canvas
-    p->sky = image(place(scene, root, "Sky", 0, 140, kScreenW, 800), Color::fromBytes(255, 140, 60));
+    // Sky and road are twice the reference width: a phone wider than 16:9 sees no edge.
+    p->sky = image(place(scene, root, "Sky", 0, 140, 2 * kScreenW, 800), Color::fromBytes(255, 140, 60));
+    sprite(image(place(scene, root, "Sun", 420, 40, 300, 300), Color::fromBytes(255, 226, 140)), "circle");
+    sprite(image(place(scene, root, "HillBack", -800, -240, 1900, 560), Color::fromBytes(70, 40, 90)), "circle");
+    sprite(image(place(scene, root, "HillFront", 900, -300, 2000, 520), Color::fromBytes(44, 28, 66)), "circle");
     // The road runs from under the sky to the bottom edge, so nothing of the game shows below it.
-    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, kScreenW, kScreenH / 2 - 260),
+    image(place(scene, root, "Road", 0, -(kScreenH / 2 + 260) / 2, 2 * kScreenW, kScreenH / 2 - 260),
           Color::fromBytes(48, 48, 56));
-    image(place(scene, root, "Stripe", 0, -330, kScreenW, 10), Color::fromBytes(240, 220, 90));
+    image(place(scene, root, "Stripe", 0, -330, 2 * kScreenW, 10), Color::fromBytes(240, 220, 90));
 
     GameObject* car = place(scene, root, "Car", -kCarTravel, -250, 420, 110);
-    image(car, Color::fromBytes(210, 30, 40));
-    image(place(scene, car, "Cabin", 20, 90, 230, 80), Color::fromBytes(30, 30, 40));
-    image(place(scene, car, "WheelBack", -130, -60, 90, 90), Color::fromBytes(15, 15, 15));
-    image(place(scene, car, "WheelFront", 130, -60, 90, 90), Color::fromBytes(15, 15, 15));
+    sprite(image(car, Color::fromBytes(225, 36, 48)), "rounded");
+    GameObject* cabin = place(scene, car, "Cabin", 10, 80, 240, 90);
+    sprite(image(cabin, Color::fromBytes(225, 36, 48)), "rounded");
+    sprite(image(place(scene, cabin, "Window", 10, 0, 190, 56), Color::fromBytes(150, 210, 255)), "rounded");
+    image(place(scene, car, "Light", 200, 10, 24, 30), Color::fromBytes(255, 240, 170));
+    for (auto [name, x] : {std::pair{"WheelBack", -130.0f}, std::pair{"WheelFront", 130.0f}}) {
+        GameObject* w = place(scene, car, name, x, -60, 96, 96);
+        sprite(image(w, Color::fromBytes(20, 20, 24)), "circle");
+        sprite(image(place(scene, w, "Hub", 0, 0, 40, 40), Color::fromBytes(200, 205, 215)), "circle");
+    }
     p->car = car;
 
+    sprite(image(place(scene, root, "TitlePlate", 0, 300, 1000, 170), {0.06f, 0.09f, 0.19f, 0.88f}), "rounded");
     p->title = text(place(scene, root, "Title", 0, 300, 1200, 140), "Kestrala Drive", 96,
                     Color::fromBytes(255, 255, 255), true);
-    p->countdown = text(place(scene, root, "Countdown", 0, 120, 300, 120), wholeSecondsLeft(length),
+    GameObject* badge = place(scene, root, "Badge", 0, 110, 170, 170);
+    sprite(image(badge, Color::fromBytes(255, 210, 63)), "circle");
+    sprite(image(place(scene, badge, "Face", 0, 0, 144, 144), Color::fromBytes(15, 22, 48)), "circle");
+    p->countdown = text(place(scene, root, "Countdown", 0, 110, 300, 120), wholeSecondsLeft(length),
                         80, Color::fromBytes(255, 210, 63), true);
 
-    GameObject* close = place(scene, root, "Close", kScreenW / 2 - 90, kScreenH / 2 - 90, 110, 110);
-    image(close, {1, 1, 1, 0.85f});
+    // In the top right corner on every screen shape.
+    GameObject* close = place(scene, root, "Close", 0, 0, 120, 120);
+    if (RectTransform* r = close->getComponent<RectTransform>()) {
+        r->anchorMin = r->anchorMax = {1, 1, 0};
+        r->setAnchoredPosition({-90, -90});
+    }
+    sprite(image(close, Color::fromBytes(255, 255, 255)), "circle");
     Button* b = close->addComponent<Button>();
-    text(place(scene, close, "Label", 0, 0, 110, 110), "X", 56, Color::fromBytes(20, 20, 20), true);
+    text(place(scene, close, "Label", 0, 0, 110, 110), "X", 56, Color::fromBytes(15, 22, 48), true);
     b->addListener([self = Ref<VideoPanel>(p)] {
         if (self) self->Close();
     });

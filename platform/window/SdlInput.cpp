@@ -150,6 +150,7 @@ struct SdlInput::State {
     GlWindow& window;
     std::function<void()> screenshot;
     bool closed = false;
+    uint64_t events = 0;  // polled, sensor readings left out
     bool fullscreenToggled = false;
     bool ownsSensors = false, ownsControllers = false;
 
@@ -467,7 +468,15 @@ SdlInput::~SdlInput() {
 bool SdlInput::pump() {
     State& s = *s_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) s.event(e);
+    while (SDL_PollEvent(&e)) {
+        // The player's doing and the window's: keys, text, mouse, touches, controller buttons,
+        // window events. Not sensor readings, stick noise or SDL's own end-of-poll marker.
+        const bool player = e.type >= SDL_WINDOWEVENT && e.type < SDL_CLIPBOARDUPDATE &&
+                            e.type != SDL_JOYAXISMOTION && e.type != SDL_CONTROLLERAXISMOTION &&
+                            e.type != SDL_CONTROLLERSENSORUPDATE;
+        if (player || e.type == SDL_QUIT || e.type == SDL_DROPFILE) ++s.events;
+        s.event(e);
+    }
     Input::setScreenSize(s.window.drawableWidth(), s.window.drawableHeight());
     s.updateSticks();
     s.updateTilt();
@@ -477,6 +486,10 @@ bool SdlInput::pump() {
 
 void SdlInput::setScreenshotKeyHandler(std::function<void()> handler) {
     s_->screenshot = std::move(handler);
+}
+
+uint64_t SdlInput::eventCount() const {
+    return s_->events;
 }
 
 bool SdlInput::fullscreenToggleRequested() {

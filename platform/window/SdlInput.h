@@ -26,6 +26,7 @@
 // - Losing the focus lets go of every key and gamepad button held, and every finger and mouse
 //   press ends as canceled (their releases would be lost): widgets and the wheel let go.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
 
     /// Reads every pending SDL event into kd::Input; false once the player closed the window.
     bool pump();
+    /// Events read so far, sensor readings left out: a change means the player did something
+    /// (or the window was exposed, resized, focused).
+    uint64_t eventCount() const;
     void setScreenshotKeyHandler(std::function<void()> handler);
     /// Whether full screen was switched since the last call (the window does it itself).
     bool fullscreenToggleRequested();

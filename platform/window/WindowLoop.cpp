@@ -105,7 +105,7 @@ void WindowLoop::draw() {
     SceneRenderer::render(engine_.scene(), w, h, [w, h] { UiRenderer::render(w, h); });
 }
 
-void WindowLoop::runFrame(double dt) {
+void WindowLoop::step(double dt) {
     double start = nowSeconds();
     // Frame times are kept only for the statistics: a player's run would grow them every frame.
     if (settings_.stats && frames_ > 0)
@@ -115,12 +115,21 @@ void WindowLoop::runFrame(double dt) {
     if (!input_->pump()) open_ = false;
     engine_.frame(dt);
     if (audio_) audio_->update(engine_.scene());
+    ++frames_;
+}
+
+void WindowLoop::present() {
     draw();
     window_.swap();
     GlTextures::collect();
-    ++frames_;
+    ++drawn_;
     if (firstFrameSeconds_ < 0) firstFrameSeconds_ = secondsSinceProcessStart();
-    if (settings_.stats) workMs_.push_back(static_cast<float>((nowSeconds() - start) * 1000));
+}
+
+void WindowLoop::runFrame(double dt) {
+    step(dt);
+    present();
+    if (settings_.stats) workMs_.push_back(static_cast<float>((nowSeconds() - lastFrameStart_) * 1000));
 }
 
 void WindowLoop::run(const std::function<bool()>& stop) {
@@ -129,16 +138,39 @@ void WindowLoop::run(const std::function<bool()>& stop) {
     double last = nowSeconds();
     double lastActive = last;
     runStart_ = last;
+    uint64_t events = input_->eventCount();
+    uint64_t loads = engine_.loadCount();
     while (open_ && !stop() && !engine_.quitRequested()) {
         double now = nowSeconds();
         // Real frame time, but a stall (a window drag, a debugger) is not a leap in the game.
         double dt = std::clamp(now - last, 1.0 / 1000, 0.1);
         if (frames_ == 0) dt = 1.0 / (settings_.fpsCap > 0 ? settings_.fpsCap : 60);
         last = now;
-        runFrame(dt);
+        step(dt);
+        const bool held = Input::touchCount() > 0 || Input::anyKey() || !Input::inputString().empty();
         // A menu may ask to be drawn less often while the player leaves it alone.
-        if (Input::touchCount() > 0 || Input::anyKey() || !Input::inputString().empty())
-            lastActive = nowSeconds();
+        if (held) lastActive = nowSeconds();
+        // Draw only what differs from the picture on screen: an idle menu costs next to nothing.
+        // A scene without pacing (a drive) changes every frame: no walk over it to find that out.
+        FrameActivity a;
+        a.input = held || input_->eventCount() != events;
+        a.sceneChanged = engine_.loadCount() != loads || engine_.loadPending();
+        const bool gated = pacing_.get() != nullptr && !a.sceneChanged;
+        a.input = a.input || !gated;
+        if (gated) {
+            a.signature = RedrawGate::signature(engine_.scene());
+            a.ambient = RedrawGate::ambientSignature(engine_.scene());
+        }
+        a.now = nowSeconds();
+        a.minInterval = [&] {
+            const int rate = FramePacing::drawRate(a.now - lastActive, pacing_.get());
+            return rate > 0 ? 1.0 / rate : 0.0;
+        }();
+        events = input_->eventCount();
+        loads = engine_.loadCount();
+        if (redraw_.shouldDraw(a)) present();
+        if (settings_.stats)
+            workMs_.push_back(static_cast<float>((nowSeconds() - lastFrameStart_) * 1000));
         // Looked up once per scene, not by a walk over every component each frame.
         if (engine_.loadCount() != pacingLoad_) {
             pacing_ = engine_.scene().findObjectOfType<FramePacing>(true);
@@ -225,9 +257,9 @@ FrameStats WindowLoop::stats() const {
 void WindowLoop::printStats() const {
     FrameStats s = stats();
     std::printf(
-        "stats: frames %llu, frame median %.2f ms, p99 %.2f ms, %.1f fps, work median %.2f ms, "
+        "stats: frames %llu, drawn %llu, frame median %.2f ms, p99 %.2f ms, %.1f fps, work median %.2f ms, "
         "first frame %.3f s after start, peak memory %.1f MB\n",
-        static_cast<unsigned long long>(s.frames), s.medianMs, s.p99Ms, s.fps, s.medianWorkMs,
+        static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(drawn_), s.medianMs, s.p99Ms, s.fps, s.medianWorkMs,
         s.firstFrameSeconds, s.peakMemoryMb);
     std::fflush(stdout);
 }

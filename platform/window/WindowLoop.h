@@ -14,6 +14,7 @@
 #include "platform/core/Result.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/core/Texture.h"
+#include "platform/window/RedrawGate.h"
 
 namespace kd {
 
@@ -51,8 +52,10 @@ public:
     void runFrame(double dt) override;
     /// A player's run: real frame times, paced, until the window closes or `stop` says so.
     void run(const std::function<bool()>& stop);
-    /// Frames shown so far.
+    /// Frames run so far (a player's run does not draw every one of them).
     uint64_t framesRun() const { return frames_; }
+    /// Frames drawn and shown so far.
+    uint64_t framesDrawn() const { return drawn_; }
     /// False once the player closed the window.
     bool open() const { return open_; }
 
@@ -72,6 +75,10 @@ public:
 private:
     void draw();
     void onF12();
+    /// The engine's frame and the sound, without drawing.
+    void step(double dt);
+    /// Draws and shows the picture.
+    void present();
 
     Engine& engine_;
     GlWindow& window_;
@@ -81,6 +88,8 @@ private:
     bool open_ = true;
     bool commandsInstalled_ = false;
     uint64_t frames_ = 0;
+    uint64_t drawn_ = 0;
+    RedrawGate redraw_;                    // a player's run draws only frames that changed
     std::vector<float> intervalsMs_;
     std::vector<float> workMs_;
     double firstFrameSeconds_ = -1;

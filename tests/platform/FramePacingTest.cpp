@@ -38,6 +38,31 @@ TEST_F(FramePacingTest, TheCapDropsOnlyOnceIdleAndOnlyWithAPacingComponent) {
             << r.cap << " fps, idle " << r.idle << " s";
 }
 
+TEST_F(FramePacingTest, AScreenLeftAloneLongDrawsItsOwnMovementAtTheRestRate) {
+    loadScene("menu_like", R"({"objects": [
+        {"name": "P", "components": [{"type": "FramePacing", "idleFps": 30, "idleAfter": 2, "restFps": 4, "restAfter": 20}]},
+        {"name": "Never", "components": [{"type": "FramePacing", "idleFps": 30}]}]})");
+    const kd::FramePacing* p = at("P")->getComponent<kd::FramePacing>();
+    const kd::FramePacing* never = at("Never")->getComponent<kd::FramePacing>();
+    ASSERT_TRUE(p && never);
+    struct Row {
+        double idle;
+        const kd::FramePacing* pacing;
+        int expected;
+    } rows[] = {
+        {0, p, 0},         // busy: no limit
+        {19.9, p, 0},      // idle, not yet resting
+        {20, p, 4},        // resting
+        {500, p, 4},       // still resting
+        {500, never, 0},   // no rest rate: never rests
+        {500, nullptr, 0}, // a play scene
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(kd::FramePacing::drawRate(r.idle, r.pacing), r.expected) << "idle " << r.idle << " s";
+    // Resting leaves the frame rate alone: timers and waits keep their pace.
+    EXPECT_EQ(kd::FramePacing::effectiveCap(60, 500, p), 30);
+}
+
 TEST_F(FramePacingTest, NoSlowdownWhenTheIdleRateIsZeroOrTheWaitIsNotANumber) {
     loadScene("menu_like", R"({"objects": [{"name": "P", "components": [{"type": "FramePacing", "idleFps": 0}]}]})");
     kd::FramePacing* p = at("P")->getComponent<kd::FramePacing>();

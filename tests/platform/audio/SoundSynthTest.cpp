@@ -83,9 +83,10 @@ TEST(SoundSynth, EveryClipExistsWithASaneLengthAndLevel) {
         {"engine_", true, 0.5, 1.5}, {"horn_", false, 0.2, 2.0}, {"indicator", true, 0.4, 1.2},
         {"skid", true, 1.0, 4.0},    {"impact", false, 0.5, 2.0}, {"wind", true, 2.0, 6.0},
         {"music", true, 6.0, 20.0},  {"tone_440", true, 0.5, 2.0}, {"wiper", false, 0.3, 1.5},
+        {"ui_", false, 0.05, 0.8},  // interface taps, swooshes and the coin chime: short
     };
     const std::vector<std::string> names = AudioClips::names();
-    EXPECT_EQ(names.size(), std::size_t(AudioClips::kEngines + AudioClips::kHorns + 7));
+    EXPECT_EQ(names.size(), std::size_t(AudioClips::kEngines + AudioClips::kHorns + 11));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const AudioClip* c = AudioClips::get(name);
