@@ -164,7 +164,7 @@ bool isUpper(uint32_t c) {
 bool isSentence(const std::string& key) {
     static const std::set<std::string> kSentences = {
         "quit_question", "gear_hint",  "buy_question",      "text_apply", "video_note",
-        "buy_note",      "no_internet", "progress_not_saved"};
+        "buy_note",      "no_internet", "progress_not_saved", "need_more", "earn_title"};
     return kSentences.count(key) || key.rfind("tip_", 0) == 0;
 }
 

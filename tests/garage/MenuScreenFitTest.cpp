@@ -81,7 +81,7 @@ Tour menuTour(const std::string& language) {
             t.stops.push_back({"store panel",
                                {"click field Menu.buyPanel.button[1]", "set int money 0",
                                 "call Menu.JantClick 5", "frames 1"}});
-            t.stops.push_back({"rims panel again", {"click field Menu.storePanel.button[0]", "frames 1"}});
+            t.stops.push_back({"rims panel again", {"click Popups/StorePanel/Box/Close", "frames 1"}});
         }
         t.stops.push_back({std::string("garage after ") + p.close,
                            {std::string("call Menu.") + p.close, "seconds 1.1"}});

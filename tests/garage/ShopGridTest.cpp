@@ -219,7 +219,7 @@ TEST_F(ShopGridTest, TheStorePanelSaysHowMuchIsMissing) {
     }
     EXPECT_EQ(ShopTable::shortfallText(1234567), "You need 1,234,567 more.");
     kd::Localization::setCurrentLanguage("Turkish");
-    EXPECT_EQ(ShopTable::shortfallText(1500), "1,500 daha gerekiyor.");
+    EXPECT_EQ(ShopTable::shortfallText(1500), "Daha 1,500 gerekiyor.");
     kd::Localization::setCurrentLanguage("English");
 }
 
