@@ -1,8 +1,9 @@
 // The menu's screens fit every shipped screen shape, from 4:3 tablets to 21:9 phones: nothing of
 // the main screen, the mode screen, the garage with each of its panels, the settings, the popups
 // or the buy and store panels leaves the screen, and every button takes a 9 mm finger.
-// Texts keep their words whole, in every language. The tours are tables: a screen added to the
-// game adds a stop (or a tour for its own scene).
+// Texts keep their words whole, in every language. The ten level lists fit the same shapes, with
+// their loading panels. The tours are tables: a screen added to the game adds a stop (or a tour
+// for its own scene).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,6 +121,21 @@ TEST_F(MenuScreenFitTest, EveryScreenFitsEveryShippedScreenShape) {
         const std::vector<std::string> faults =
             screenfit::check(tour, (fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
         for (const std::string& f : faults) ADD_FAILURE() << tour.scene << ": " << f;
+    }
+}
+
+TEST_F(MenuScreenFitTest, EveryLevelListFitsEveryShippedScreenShape) {
+    const char* const kLists[] = {"level_park",   "level_parkfloor",  "level_lap", "level_lapnew",
+                                  "level_break",  "level_ramps",      "level_career",
+                                  "level_carreerNew", "level_cp",     "level_cpNew"};
+    for (const char* list : kLists) {
+        // Some levels played, so the stars and the opened buttons are laid out too.
+        Tour t{list, {}};
+        t.stops.push_back({"list", {"frames 1"}});
+        t.stops.push_back({"list in Turkish", {"language Turkish", "frames 1"}});
+        const std::vector<std::string> faults =
+            screenfit::check(t, (fs::path(KESTRALA_SOURCE_DIR) / "assets").string());
+        for (const std::string& f : faults) ADD_FAILURE() << list << ": " << f;
     }
 }
 
