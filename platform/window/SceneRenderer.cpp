@@ -387,7 +387,7 @@ struct State {
 };
 
 float gRenderScale = RenderScale::kMax;
-bool gAntialias = true;
+bool gAntialias = false;
 
 std::unique_ptr<State>& state() {
     static std::unique_ptr<State> s;
@@ -1342,7 +1342,9 @@ void SceneRenderer::render(Scene& scene, int width, int height, const std::funct
     // The screen's cameras draw at the scaled size: into the view target, stretched over the
     // screen at the end; at full size straight into the screen.
     int viewW = RenderScale::pixels(width, gRenderScale), viewH = RenderScale::pixels(height, gRenderScale);
-    unsigned viewFbo = viewW != width || viewH != height ? viewTarget(s, viewW, viewH) : 0;
+    // Smoothing edges happens in the stretch: with it on, a full-size view goes through it too.
+    const bool throughStretch = viewW != width || viewH != height || (gAntialias && s.stretchFxaa);
+    unsigned viewFbo = throughStretch ? viewTarget(s, viewW, viewH) : 0;
     if (!viewFbo) {
         viewW = width;
         viewH = height;

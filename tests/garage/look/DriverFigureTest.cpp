@@ -80,7 +80,8 @@ TEST_F(DriverFigureTest, EveryDriverHasAHeadATorsoAndArmsToTheWheel) {
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("driver " + std::to_string(i));
         const std::vector<PartPiece> pieces = CarParts::pieces("driver", i);
-        const PartPiece *body = nullptr, *skin = nullptr, *topPiece = nullptr, *arm = nullptr, *hand = nullptr;
+        const PartPiece *body = nullptr, *skin = nullptr, *topPiece = nullptr, *arm = nullptr,
+                        *hand = nullptr;
         for (const PartPiece& p : pieces) {
             const std::string stem = p.mesh.substr(0, p.mesh.rfind('_') + 1);
             if (stem == "driver_body_") body = &p;
@@ -92,7 +93,8 @@ TEST_F(DriverFigureTest, EveryDriverHasAHeadATorsoAndArmsToTheWheel) {
         ASSERT_TRUE(body && skin && topPiece && arm && hand);
         const std::vector<Vec3> bodyPts = pointsOf(*body), skinPts = pointsOf(*skin);
         const std::vector<Vec3> bodyTris = pointsOf(*body, true), skinTris = pointsOf(*skin, true);
-        const std::vector<Vec3> armPts = pointsOf(*arm), handPts = pointsOf(*hand), topPts = pointsOf(*topPiece);
+        const std::vector<Vec3> armPts = pointsOf(*arm), handPts = pointsOf(*hand),
+                                topPts = pointsOf(*topPiece);
 
         // The head is round and wider than the neck it sits on, which is there.
         const float head = widthAt(skinTris, 0.82f), neck = widthAt(skinTris, 0.735f);
