@@ -403,19 +403,19 @@ MeshRef driverArm(const DriverStyle& d, float s, Vec3 origin) {
     const Vec3 elbow = driverElbow(d, s) - origin;
     const Vec3 wrist = driverWrist(s) - origin;
     return MeshBuilder::merge({
-        at(MeshBuilder::sphere(0.062f, 12, 8), shoulder),
+        at(MeshBuilder::sphere(0.062f, 10, 6), shoulder),
         limb(shoulder, elbow, {{0.0f, 0.05f}, {0.15f, 0.058f}, {0.6f, 0.052f}, {1.0f, 0.045f}}, 10),
-        at(MeshBuilder::sphere(0.046f, 10, 6), elbow),
+        at(MeshBuilder::sphere(0.046f, 8, 5), elbow),
         limb(elbow, wrist, {{0.0f, 0.042f}, {0.35f, 0.045f}, {0.85f, 0.036f}, {1.0f, 0.04f}}, 10),
     });
 }
 
-// A gloved hand round the rim: the palm and the fingers closed over it, and a thumb.
+// A hand round the rim: the palm and the fingers closed over it, and a thumb.
 MeshRef driverHandMesh(float s, Vec3 origin) {
     const Vec3 h = driverHandAt(s) - origin;
     return MeshBuilder::merge({
-        at(MeshBuilder::roundedBox({0.05f, 0.085f, 0.075f}, 0.022f, 2), h + Vec3{0, 0, -0.012f}),
-        at(MeshBuilder::roundedBox({0.042f, 0.075f, 0.03f}, 0.012f, 2), h + Vec3{0, 0, 0.028f}),
+        at(MeshBuilder::roundedBox({0.05f, 0.085f, 0.075f}, 0.022f, 1), h + Vec3{0, 0, -0.012f}),
+        at(MeshBuilder::roundedBox({0.042f, 0.075f, 0.03f}, 0.012f, 1), h + Vec3{0, 0, 0.028f}),
         at(MeshBuilder::sphere(0.016f, 8, 5), h + Vec3{-s * 0.018f, 0.035f, 0.015f}),
     });
 }
@@ -432,8 +432,8 @@ MeshRef driverBody(const DriverStyle& d) {
                      14, {d.build, 0.62f}));
     for (float s : {-1.0f, 1.0f}) {
         const Vec3 seat{x + s * 0.085f, 0.36f, -0.08f}, knee{x + s * 0.11f, 0.44f, 0.36f};
-        p.push_back(limb(seat, knee, {{0.0f, 0.075f}, {0.5f, 0.07f}, {1.0f, 0.055f}}, 10));
-        p.push_back(at(MeshBuilder::sphere(0.056f, 10, 6), knee));
+        p.push_back(limb(seat, knee, {{0.0f, 0.075f}, {0.5f, 0.07f}, {1.0f, 0.055f}}, 8));
+        p.push_back(at(MeshBuilder::sphere(0.056f, 8, 5), knee));
     }
     p.push_back(driverArm(d, -1, {}));
     return MeshBuilder::merge(p);
@@ -453,7 +453,7 @@ MeshRef driverSkin(const DriverStyle&) {
     p.push_back(limb({kSeatX, 0.70f, -0.16f}, kHead + Vec3{0, -0.04f, -0.01f},
                      {{0.0f, 0.05f}, {0.5f, 0.042f}, {1.0f, 0.045f}}, 10));
     p.push_back(at(MeshBuilder::sphere(0.1f, 16, 10), kHead + Vec3{0, 0.005f, 0}, {}, {0.9f, 1.04f, 0.98f}));
-    p.push_back(at(MeshBuilder::sphere(0.07f, 12, 8), kHead + Vec3{0, -0.045f, 0.03f}, {}, {1.0f, 0.9f, 1.0f}));
+    p.push_back(at(MeshBuilder::sphere(0.07f, 10, 6), kHead + Vec3{0, -0.045f, 0.03f}, {}, {1.0f, 0.9f, 1.0f}));
     p.push_back(at(MeshBuilder::sphere(0.018f, 8, 5), kHead + Vec3{0, -0.005f, 0.1f}, {}, {0.8f, 1.2f, 1.0f}));
     for (float s : {-1.0f, 1.0f})
         p.push_back(at(MeshBuilder::sphere(0.022f, 8, 5), kHead + Vec3{s * 0.088f, -0.005f, -0.005f}, {},
