@@ -66,6 +66,8 @@ constexpr const char* kUsage =
     "  --render-scale S    draw the 3D view at S (0.25 to 1) of the window's size, stretched\n"
     "                      under the full-size interface (default: the saved \"renderScale\",\n"
     "                      else automatic: smaller on a software renderer, 1 on a GPU)\n"
+    "  --antialias on|off  smooth the 3D view's jagged edges (default: on with a GPU, off on a\n"
+    "                      software renderer, where it costs a lot of time)\n"
     "  --stats             print frame times, frames per second and peak memory at exit\n"
     "  --verbose           also print the game's debug lines (trigger contacts, ...)\n"
     "  --help              this text\n"
@@ -90,6 +92,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<uint64_t> frames;
     std::optional<float> renderScale;
+    int antialias = -1;  // -1 automatic
 };
 
 bool parseCount(std::string_view s, uint64_t& out) {
@@ -137,6 +140,9 @@ std::optional<std::string> parseOptions(int argc, char** argv, Options& o) {
             std::optional<float> s = value(v) ? kd::RenderScale::parse(v) : std::nullopt;
             if (!s) return std::string("--render-scale needs a number from 0.25 to 1");
             o.renderScale = s;
+        } else if (a == "--antialias") {
+            if (!value(v) || (v != "on" && v != "off")) return std::string("--antialias needs on or off");
+            o.antialias = v == "on" ? 1 : 0;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {
@@ -191,6 +197,7 @@ int runWindowed(const Options& o, kd::Engine& engine, kd::GlWindow& window,
     ls.fpsCap = o.noVsync ? 0 : static_cast<int>(o.fps);
     ls.stats = o.stats;
     ls.renderScale = kd::RenderScale::requested(o.renderScale, kd::savedStore());
+    ls.antialias = o.antialias;
     kd::WindowLoop loop(engine, window, ls);
     int status = 0;
     if (o.script) {

@@ -371,41 +371,94 @@ const std::array<DriverStyle, 12> kDrivers = {{
 
 constexpr float kSeatX = -0.38f;
 const Vec3 kHead{kSeatX, 0.82f, -0.14f};
+// The steering wheel (CarMeshes::interior): centre and rim radius. The hands hold it at a
+// quarter to three, where the rim crosses the wheel's tilt axis.
+const Vec3 kWheelCentre{kSeatX, 0.56f, 0.46f};
+constexpr float kWheelRim = 0.16f;
 
-// One arm to the wheel (s: -1 left, +1 right), shifted by -origin.
-MeshRef driverArm(const DriverStyle& d, float s, Vec3 origin) {
-    const float x = kSeatX;
-    const Vec3 shoulder = Vec3{x + s * 0.2f * d.build, 0.64f, -0.15f} - origin;
-    const Vec3 elbow = Vec3{x + s * 0.2f * d.build, 0.47f, 0.12f} - origin;
-    const Vec3 hand = Vec3{x + s * 0.14f, 0.57f, 0.40f} - origin;
-    return MeshBuilder::merge({beam(shoulder, elbow, 0.09f, 0.09f, 0.03f),
-                               beam(elbow, hand, 0.08f, 0.08f, 0.03f)});
+// A round limb from `a` to `b`: `profile` gives (fraction of the way, radius in metres), both
+// ends closing on the axis; `flat` squeezes the section across its depth (a torso is wider than
+// deep: x is across the car, y towards its nose for an upright limb).
+MeshRef limb(Vec3 a, Vec3 b, const std::vector<Vec2>& profile, int sides = 12, Vec2 flat = {1, 1}) {
+    const Vec3 d = b - a;
+    const float len = d.length();
+    std::vector<Vec2> p{{0, 0}};
+    for (Vec2 q : profile) p.push_back({q.y, q.x * len});
+    p.push_back({0, len});
+    MeshRef m = MeshBuilder::lathe(p, sides, 50, MeshAxis::Z);
+    const Vec3 upHint = std::fabs(d.normalized().y) > 0.7f ? Vec3::forward() : Vec3::up();
+    return MeshBuilder::transformed(*m, a, Quat::lookRotation(d, upHint), {flat.x, flat.y, 1});
 }
 
+// Where a figure's joints are (s: -1 left, +1 right).
+Vec3 driverShoulderAt(const DriverStyle& d, float s) { return {kSeatX + s * 0.185f * d.build, 0.655f, -0.15f}; }
+Vec3 driverElbow(const DriverStyle& d, float s) { return {kSeatX + s * (0.215f + 0.03f * d.build), 0.50f, 0.10f}; }
+Vec3 driverHandAt(float s) { return kWheelCentre + Vec3{s * kWheelRim, 0.0f, -0.01f}; }
+Vec3 driverWrist(float s) { return driverHandAt(s) + Vec3{-s * 0.012f, 0.005f, -0.06f}; }
+
+// One arm to the wheel (s: -1 left, +1 right), shifted by -origin: a round shoulder, the upper
+// arm and the forearm in the suit's sleeve, bent a little at the elbow.
+MeshRef driverArm(const DriverStyle& d, float s, Vec3 origin) {
+    const Vec3 shoulder = driverShoulderAt(d, s) - origin;
+    const Vec3 elbow = driverElbow(d, s) - origin;
+    const Vec3 wrist = driverWrist(s) - origin;
+    return MeshBuilder::merge({
+        at(MeshBuilder::sphere(0.062f, 10, 6), shoulder),
+        limb(shoulder, elbow, {{0.0f, 0.05f}, {0.15f, 0.058f}, {0.6f, 0.052f}, {1.0f, 0.045f}}, 10),
+        at(MeshBuilder::sphere(0.046f, 8, 5), elbow),
+        limb(elbow, wrist, {{0.0f, 0.042f}, {0.35f, 0.045f}, {0.85f, 0.036f}, {1.0f, 0.04f}}, 10),
+    });
+}
+
+// A hand round the rim: the palm and the fingers closed over it, and a thumb.
+MeshRef driverHandMesh(float s, Vec3 origin) {
+    const Vec3 h = driverHandAt(s) - origin;
+    return MeshBuilder::merge({
+        at(MeshBuilder::roundedBox({0.05f, 0.085f, 0.075f}, 0.022f, 1), h + Vec3{0, 0, -0.012f}),
+        at(MeshBuilder::roundedBox({0.042f, 0.075f, 0.03f}, 0.012f, 1), h + Vec3{0, 0, 0.028f}),
+        at(MeshBuilder::sphere(0.016f, 8, 5), h + Vec3{-s * 0.018f, 0.035f, 0.015f}),
+    });
+}
+
+// The suit: a torso broad at the shoulders and narrower at the waist, on hips and thighs that
+// run forward along the seat, and the left arm (the right one is its own piece).
 MeshRef driverBody(const DriverStyle& d) {
     std::vector<MeshRef> p;
     const float x = kSeatX;
-    p.push_back(at(MeshBuilder::roundedBox({0.38f * d.build, 0.44f, 0.22f}, 0.08f, 3),
-                   {x, 0.50f, -0.17f}, {-10, 0, 0}));
-    p.push_back(driverArm(d, -1, {}));  // the left arm; the right one is its own piece
+    const Vec3 hip{x, 0.32f, -0.14f}, neck{x, 0.745f, -0.155f};
+    p.push_back(limb(hip, neck,
+                     {{0.0f, 0.15f}, {0.12f, 0.155f}, {0.33f, 0.128f}, {0.55f, 0.15f}, {0.78f, 0.178f},
+                      {0.9f, 0.17f}, {0.97f, 0.11f}, {1.0f, 0.055f}},
+                     14, {d.build, 0.62f}));
+    for (float s : {-1.0f, 1.0f}) {
+        const Vec3 seat{x + s * 0.085f, 0.36f, -0.08f}, knee{x + s * 0.11f, 0.44f, 0.36f};
+        p.push_back(limb(seat, knee, {{0.0f, 0.075f}, {0.5f, 0.07f}, {1.0f, 0.055f}}, 8));
+        p.push_back(at(MeshBuilder::sphere(0.056f, 8, 5), knee));
+    }
+    p.push_back(driverArm(d, -1, {}));
     return MeshBuilder::merge(p);
 }
 
 // The right arm and hand turn about the shoulder for the gear-change gesture: their pieces are
 // built around it and placed there.
-Vec3 driverShoulder(const DriverStyle& d) { return {kSeatX + 0.2f * d.build, 0.64f, -0.15f}; }
+Vec3 driverShoulder(const DriverStyle& d) { return driverShoulderAt(d, 1); }
 
 MeshRef driverRightArm(const DriverStyle& d) { return driverArm(d, 1, driverShoulder(d)); }
 
-MeshRef driverRightHand(const DriverStyle& d) {
-    return at(MeshBuilder::sphere(0.04f, 10, 6), Vec3{kSeatX + 0.14f, 0.57f, 0.43f} - driverShoulder(d));
-}
+MeshRef driverRightHand(const DriverStyle& d) { return driverHandMesh(1, driverShoulder(d)); }
 
+// Skin: the neck, a head a little taller than wide with its jaw, nose and ears, and the left hand.
 MeshRef driverSkin(const DriverStyle&) {
     std::vector<MeshRef> p;
-    p.push_back(at(MeshBuilder::cylinder(0.045f, 0.1f, 10), {kSeatX, 0.74f, -0.15f}));
-    p.push_back(at(MeshBuilder::sphere(0.1f, 16, 10), kHead));
-    p.push_back(at(MeshBuilder::sphere(0.04f, 10, 6), {kSeatX - 0.14f, 0.57f, 0.43f}));
+    p.push_back(limb({kSeatX, 0.70f, -0.16f}, kHead + Vec3{0, -0.04f, -0.01f},
+                     {{0.0f, 0.05f}, {0.5f, 0.042f}, {1.0f, 0.045f}}, 10));
+    p.push_back(at(MeshBuilder::sphere(0.1f, 16, 10), kHead + Vec3{0, 0.005f, 0}, {}, {0.9f, 1.04f, 0.98f}));
+    p.push_back(at(MeshBuilder::sphere(0.07f, 10, 6), kHead + Vec3{0, -0.045f, 0.03f}, {}, {1.0f, 0.9f, 1.0f}));
+    p.push_back(at(MeshBuilder::sphere(0.018f, 8, 5), kHead + Vec3{0, -0.005f, 0.1f}, {}, {0.8f, 1.2f, 1.0f}));
+    for (float s : {-1.0f, 1.0f})
+        p.push_back(at(MeshBuilder::sphere(0.022f, 8, 5), kHead + Vec3{s * 0.088f, -0.005f, -0.005f}, {},
+                       {0.5f, 1.0f, 0.8f}));
+    p.push_back(driverHandMesh(-1, {}));
     return MeshBuilder::merge(p);
 }
 
@@ -421,12 +474,13 @@ MeshRef driverTop(const DriverStyle& d) {
                            {1, 0.85f, 1}));
             break;
         case Top::Cap:
-            p.push_back(at(MeshBuilder::cylinder(0.105f, 0.05f, 16), h + Vec3{0, 0.055f, 0}));
-            p.push_back(at(MeshBuilder::cylinder(0.08f, 0.012f, 16), h + Vec3{0, 0.04f, 0.1f}));
+            p.push_back(at(MeshBuilder::sphere(0.106f, 16, 10), h + Vec3{0, 0.03f, -0.005f}, {},
+                           {1, 0.8f, 1.02f}));
+            p.push_back(at(MeshBuilder::cylinder(0.08f, 0.012f, 16), h + Vec3{0, 0.045f, 0.1f}, {-8, 0, 0}));
             break;
         case Top::ShortHair:
         case Top::LongHair:
-            p.push_back(at(MeshBuilder::sphere(0.106f, 16, 10), h + Vec3{0, 0.018f, -0.012f}, {},
+            p.push_back(at(MeshBuilder::sphere(0.106f, 16, 10), h + Vec3{0, 0.026f, -0.012f}, {},
                            {1, 0.85f, 1}));
             if (d.top == Top::LongHair)
                 p.push_back(at(MeshBuilder::roundedBox({0.06f, 0.2f, 0.05f}, 0.02f, 2),

@@ -1,5 +1,8 @@
 #include "platform/render/Material.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Log.h"
 
 namespace kd {
@@ -55,6 +58,7 @@ void Material::setShader(ShaderKind k) {
         texture("_MainTex");
         number("_Glossiness", 0.3f);
         color("_EmissionColor", {0, 0, 0, 1});
+        number("_Reflect", 0.0f);
     }
     // Keep the values of properties both kinds share.
     for (auto& [n, v] : want) {
@@ -130,6 +134,12 @@ Color Material::mainColor() const {
 float Material::smoothness() const {
     auto it = props_.find("_Glossiness");
     return it != props_.end() ? it->second.number : 0.0f;
+}
+
+float Material::reflectivity() const {
+    auto it = props_.find("_Reflect");
+    if (it == props_.end() || !std::isfinite(it->second.number)) return 0.0f;
+    return std::clamp(it->second.number, 0.0f, 1.0f);
 }
 
 Color Material::emission() const {

@@ -5,7 +5,10 @@
 //
 // Properties by shader kind (other names are refused with a warning):
 //   Opaque, Transparent, Unlit: "_Color" (white), "_MainTex" (none), "_Glossiness" (0.3, 0..1),
-//                               "_EmissionColor" (black; added to the lit colour)
+//                               "_EmissionColor" (black; added to the lit colour),
+//                               "_Reflect" (0, 0..1: how much of the surroundings a lit surface
+//                               mirrors seen head-on, rising to all of it at grazing angles; a
+//                               coat of clear lacquer, chrome, glass. 0 draws as before)
 //   Additive:                   "_TintColor" (grey 0.5), "_MainTex" (none)
 // Transparent blends by the alpha of "_Color" times the texture's alpha (window tint); Additive
 // adds tint x texture x 2 to what is behind (neon glow); Unlit ignores lights and fog's light.
@@ -51,6 +54,8 @@ public:
     Color mainColor() const;
     TextureRef mainTexture() const { return getTexture("_MainTex"); }
     float smoothness() const;
+    /// "_Reflect" clamped to 0..1 (0 for additive materials).
+    float reflectivity() const;
     Color emission() const;
     bool transparent() const { return shader_ == ShaderKind::Transparent || shader_ == ShaderKind::Additive; }
 

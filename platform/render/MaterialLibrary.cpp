@@ -66,6 +66,12 @@ Result<MaterialRef> MaterialLibrary::parse(const std::string& name, const std::s
                 Log::warning(source + ": " + key + ": expected a number, got " + v.dump());
             else
                 m->setFloat(key, v.get<float>());
+        } else if (key == "_Reflect") {
+            if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
+                Log::warning(source + ": " + key + ": expected a number from 0 to 1, got " + v.dump() +
+                             "; not reflecting");
+            else
+                m->setFloat(key, v.get<float>());
         } else {
             Color c;
             if (!readColor(v, c))

@@ -3,7 +3,7 @@
 // same object everywhere, and survives scene loads (as material assets do). A name not made
 // by code is read from `assets/materials/NAME.json` on first use:
 //
-//   {"shader": "transparent", "_Color": [0.1, 0.1, 0.12, 0.55], "_Glossiness": 0.9}
+//   {"shader": "transparent", "_Color": [0.1, 0.1, 0.12, 0.55], "_Glossiness": 0.9, "_Reflect": 0.1}
 //
 // Colours as in scenes ([r, g, b(, a)] in 0..1 or "#rrggbb(aa)"), textures by TextureLibrary
 // name, numbers as numbers. Bad values warn naming the file and the key and keep the default.

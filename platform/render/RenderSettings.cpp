@@ -61,6 +61,9 @@ KD_COMPONENT(RenderSettings) {
     t.field("fogEndDistance", &RenderSettings::fogEndDistance);
     t.field("fogDensity", &RenderSettings::fogDensity);
     t.field("sun", &RenderSettings::sun);
+    t.field("reflectSky", &RenderSettings::reflectSky);
+    t.field("reflectHorizon", &RenderSettings::reflectHorizon);
+    t.field("reflectGround", &RenderSettings::reflectGround);
 }
 
 }  // namespace kd

@@ -21,6 +21,12 @@ public:
     float fogEndDistance = 300;     ///< m, linear fog
     float fogDensity = 0.01f;       ///< 1/m, exponential fogs
     Ref<Light> sun;                 ///< optional; else the first directional light
+    // What reflecting surfaces (materials with "_Reflect") mirror: a sky over a ground, looked
+    // up by the reflected direction's height: the ground below the horizon, the horizon's colour
+    // at it, the sky's colour straight up.
+    Color reflectSky{0.30f, 0.50f, 0.85f, 1};
+    Color reflectHorizon{0.85f, 0.88f, 0.92f, 1};
+    Color reflectGround{0.22f, 0.21f, 0.20f, 1};
 
     /// The settings of the current scene, or null when it has none.
     static RenderSettings* current();

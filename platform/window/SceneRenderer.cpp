@@ -82,6 +82,10 @@ out vec2 vUv;
 out vec3 vLight;
 out vec3 vShine;
 out float vFog;
+#ifdef REFLECT
+out vec3 vNormal;  // world space, for the reflection worked out per pixel
+out vec3 vToCam;
+#endif
 uniform vec3 uFogColor;
 void main() {
     vec4 wp = uModel * vec4(aPos, 1.0);
@@ -89,6 +93,10 @@ void main() {
     vUv = aUv;
     vec3 toCam = uCamPos - wp.xyz;
     float dist = length(toCam);
+#ifdef REFLECT
+    vNormal = uNormalMat * aNormal;
+    vToCam = toCam;
+#endif
     vLight = vec3(1.0);
     vShine = vec3(0.0);
 #ifdef LIT
@@ -133,6 +141,10 @@ void main() {
 }
 )";
 
+// REFLECT (materials with "_Reflect": paint, chrome, glass) adds per pixel a sharp highlight of
+// the sun and the surroundings mirrored by the surface: a sky over a ground looked up by the
+// reflected direction, weighted by a clear coat's Fresnel term (the material's reflection head-on,
+// rising to nearly all of it at grazing angles). Glass grows more opaque where it mirrors more.
 const char* kMeshFragment = R"(
 uniform sampler2D uTex;
 uniform vec4 uColor;
@@ -141,6 +153,17 @@ in vec2 vUv;
 in vec3 vLight;
 in vec3 vShine;
 in float vFog;
+#ifdef REFLECT
+uniform float uReflect;
+uniform float uGloss;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+in vec3 vNormal;
+in vec3 vToCam;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef PLAIN
@@ -152,7 +175,33 @@ void main() {
         fragColor = vec4(c.rgb * (2.0 * c.a * vFog), 1.0);
         return;
     }
+#ifdef REFLECT
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(vToCam);
+    float nv = dot(n, v);
+    if (nv < 0.0) {  // seen from behind (a two-sided pane): the side facing the camera mirrors
+        n = -n;
+        nv = -nv;
+    }
+    vec3 r = 2.0 * nv * n - v;
+    float up = r.y;
+    vec3 env = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(up)) : mix(uSkyHorizon, uSkyGround, min(-up * 6.0, 1.0));
+    float k = 1.0 - nv;
+    float k2 = k * k;
+    float f = uReflect + (0.85 - uReflect) * max(k2 * k2 * k, 0.0);
+    float shin = exp2(uGloss * 10.0 + 2.0);
+    vec3 glint = uSunColor * (pow(max(dot(r, uSunDir), 0.0), shin) * uGloss * 3.0);
+    vec3 mirrored = (env * f + glint) * vFog;
+#ifdef BLENDED
+    // What lies behind shows through (1 - a) of what the pane does not mirror.
+    float a = 1.0 - (1.0 - c.a) * (1.0 - f);
+    fragColor = vec4((c.rgb * vLight * (c.a * (1.0 - f)) + vShine * c.a + mirrored) / max(a, 0.001), a);
+#else
+    fragColor = vec4(c.rgb * vLight * (1.0 - f) + vShine + mirrored, c.a);
+#endif
+#else
     fragColor = vec4(c.rgb * vLight + vShine, c.a);
+#endif
 }
 )";
 
@@ -207,10 +256,45 @@ void main() {
 }
 )";
 
+// The same stretch smoothing the view's jagged edges on the way (fast approximate antialiasing):
+// four taps half a view pixel out on the diagonals find how much the brightness changes around
+// the pixel; where it hardly changes (flat colour, most of the picture) the pixel is copied as
+// the plain stretch copies it. Across an edge, the picture is averaged along the edge's
+// direction, two or four taps, the wider pair dropped when it reaches past the edge's colours.
+const char* kStretchFxaaFragment = R"(
+uniform sampler2D uTex;
+uniform vec2 uTexel;  // one pixel of the view, in texture units
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 mid = texture(uTex, vUv);
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    float lm = dot(mid.rgb, toLuma);
+    float nw = dot(texture(uTex, vUv + vec2(-0.5, -0.5) * uTexel).rgb, toLuma);
+    float ne = dot(texture(uTex, vUv + vec2(0.5, -0.5) * uTexel).rgb, toLuma);
+    float sw = dot(texture(uTex, vUv + vec2(-0.5, 0.5) * uTexel).rgb, toLuma);
+    float se = dot(texture(uTex, vUv + vec2(0.5, 0.5) * uTexel).rgb, toLuma);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        fragColor = mid;
+        return;
+    }
+    vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uTex, vUv - dir * (1.0 / 6.0)).rgb + texture(uTex, vUv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uTex, vUv - dir * 0.5).rgb + texture(uTex, vUv + dir * 0.5).rgb);
+    float lb = dot(b, toLuma);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, mid.a);
+}
+)";
+
 struct MeshProgram {
     unsigned id = 0;
     int model, normalMat, viewProj, camPos, gloss, emission, ambient, sunDir, sunColor, lightCount,
-        lightPos, lightColor, lightDir, fog, tex, color, fogColor, additive;
+        lightPos, lightColor, lightDir, fog, tex, color, fogColor, additive, reflect, skyTop, skyHorizon, skyGround;
     std::uint64_t cameraSerial = 0;  // the camera whose shared uniforms it holds
     unsigned lightMask = ~0u;        // the lights uploaded to it for that camera
 };
@@ -222,7 +306,12 @@ struct MeshVariant {
     bool lit = true;
     bool specular = true;
     bool lights = false;  // any local light reaches the object (their count is a uniform)
-    int key() const { return (textured ? 1 : 0) | (lit ? 2 : 0) | (specular ? 4 : 0) | (lights ? 8 : 0); }
+    bool reflect = false;  // mirrors its surroundings, per pixel (lit materials with "_Reflect")
+    bool blended = false;  // drawn over what is behind (reflecting glass only: its alpha rises)
+    int key() const {
+        return (textured ? 1 : 0) | (lit ? 2 : 0) | (specular ? 4 : 0) | (lights ? 8 : 0) | (reflect ? 16 : 0) |
+               (reflect && blended ? 32 : 0);
+    }
 };
 
 struct QuadProgram {
@@ -258,6 +347,8 @@ struct State {
     QuadProgram quad;
     unsigned stretch = 0;  // program drawing the scaled view over the screen
     int stretchTex = -1;
+    unsigned stretchFxaa = 0;  // the same, smoothing edges (0 when it does not compile)
+    int stretchFxaaTex = -1, stretchFxaaTexel = -1;
     unsigned stretchVao = 0;  // no attributes: the corners come from gl_VertexID
     int screenAlpha = -1;     // whether the screen keeps alpha: -1 not asked yet
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -296,6 +387,7 @@ struct State {
 };
 
 float gRenderScale = RenderScale::kMax;
+bool gAntialias = false;
 
 std::unique_ptr<State>& state() {
     static std::unique_ptr<State> s;
@@ -315,12 +407,17 @@ MeshProgram* meshProgram(State& s, const MeshVariant& v) {
     if (found != s.programs.end()) return found->second.id ? &found->second : nullptr;
     MeshProgram& m = s.programs[v.key()];
     std::string defs = "#define LIGHTS " + std::to_string(v.lit && v.lights ? kMaxObjectLights : 0) + "\n";
+    const bool reflect = v.lit && v.reflect;
     if (v.lit) defs += "#define LIT 1\n";
-    if (v.lit && v.specular) defs += "#define SPECULAR 1\n";
-    const std::string vertex = defs + kMeshVertex;
-    const std::string fragment = std::string(v.textured ? "" : "#define PLAIN 1\n") + kMeshFragment;
+    // A reflecting surface has its sun highlight per pixel, sharper than per vertex.
+    if (v.lit && v.specular && !reflect) defs += "#define SPECULAR 1\n";
+    std::string shared = reflect ? "#define REFLECT 1\n" : "";
+    if (reflect && v.blended) shared += "#define BLENDED 1\n";
+    const std::string vertex = defs + shared + kMeshVertex;
+    const std::string fragment = std::string(v.textured ? "" : "#define PLAIN 1\n") + shared + kMeshFragment;
     const std::string name = std::string("scene mesh ") + (v.textured ? "textured" : "plain") +
-                             (v.lit ? ", lit" : "") + (v.specular ? ", shiny" : "") + (v.lights ? ", lights" : "");
+                             (v.lit ? ", lit" : "") + (v.specular ? ", shiny" : "") + (v.lights ? ", lights" : "") +
+                             (reflect ? ", reflecting" : "") + (reflect && v.blended ? ", blended" : "");
     m.id = gl::compileProgram(name.c_str(), vertex.c_str(), fragment.c_str(), "aPos,aNormal,aUv");
     if (!m.id) return nullptr;
     unsigned p = m.id;
@@ -342,6 +439,10 @@ MeshProgram* meshProgram(State& s, const MeshVariant& v) {
     m.color = loc(p, "uColor");
     m.fogColor = loc(p, "uFogColor");
     m.additive = loc(p, "uAdditive");
+    m.reflect = loc(p, "uReflect");
+    m.skyTop = loc(p, "uSkyTop");
+    m.skyHorizon = loc(p, "uSkyHorizon");
+    m.skyGround = loc(p, "uSkyGround");
     return &m;
 }
 
@@ -357,6 +458,13 @@ bool init(State& s) {
     s.stretch = gl::compileProgram("scene view stretch", kStretchVertex, kStretchFragment, "");
     if (!s.stretch) return false;
     s.stretchTex = loc(s.stretch, "uTex");
+    s.stretchFxaa = gl::compileProgram("scene view stretch, antialiased", kStretchVertex, kStretchFxaaFragment, "");
+    if (s.stretchFxaa) {
+        s.stretchFxaaTex = loc(s.stretchFxaa, "uTex");
+        s.stretchFxaaTexel = loc(s.stretchFxaa, "uTexel");
+    } else {
+        Log::warning("scene renderer: the antialiasing stretch does not compile; edges stay sharp");
+    }
     glGenVertexArrays(1, &s.stretchVao);
 
     glGenVertexArrays(1, &s.quadVao);
@@ -867,6 +975,11 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         glUniform3f(p.sunColor, lights.sunColor.x, lights.sunColor.y, lights.sunColor.z);
         glUniform4f(p.fog, fogMode, rs.fogStartDistance, rs.fogEndDistance, fogDensity);
         glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        if (p.skyTop >= 0) {
+            glUniform3f(p.skyTop, rs.reflectSky.r, rs.reflectSky.g, rs.reflectSky.b);
+            glUniform3f(p.skyHorizon, rs.reflectHorizon.r, rs.reflectHorizon.g, rs.reflectHorizon.b);
+            glUniform3f(p.skyGround, rs.reflectGround.r, rs.reflectGround.g, rs.reflectGround.b);
+        }
         glUniform1i(p.tex, 0);
         p.cameraSerial = serial;
         p.lightMask = ~0u;
@@ -945,6 +1058,9 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         v.textured = tex != nullptr;
         v.lit = kind == ShaderKind::Opaque || kind == ShaderKind::Transparent;
         v.specular = v.lit && gloss > 0 && sunShines;
+        const float reflect = m && v.lit ? m->reflectivity() : 0.0f;
+        v.reflect = reflect > 0;
+        v.blended = kind == ShaderKind::Transparent;
         int which[kMaxObjectLights];
         const int lightCount = v.lit ? lightsFor(it.center, it.radius, which) : 0;
         v.lights = lightCount > 0;
@@ -964,6 +1080,7 @@ void drawCamera(State& s, Camera& cam, const Gathered& g, Poses& poses, int targ
         glUniform1i(p->additive, kind == ShaderKind::Additive ? 1 : 0);
         glUniform4f(p->color, c.r, c.g, c.b, c.a);
         glUniform1f(p->gloss, gloss);
+        if (v.reflect) glUniform1f(p->reflect, reflect);
         Color e = m ? m->emission() : Color{0, 0, 0, 1};
         glUniform3f(p->emission, e.r, e.g, e.b);
         if (tex) glBindTexture(GL_TEXTURE_2D, textureOf(tex));
@@ -1174,8 +1291,14 @@ void stretchView(State& s, bool under) {
     } else {
         glDisable(GL_BLEND);
     }
-    glUseProgram(s.stretch);
-    glUniform1i(s.stretchTex, 0);
+    if (gAntialias && s.stretchFxaa) {
+        glUseProgram(s.stretchFxaa);
+        glUniform1i(s.stretchFxaaTex, 0);
+        glUniform2f(s.stretchFxaaTexel, 1.0f / static_cast<float>(s.view.width), 1.0f / static_cast<float>(s.view.height));
+    } else {
+        glUseProgram(s.stretch);
+        glUniform1i(s.stretchTex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.view.color);
     glBindVertexArray(s.stretchVao);
@@ -1219,7 +1342,9 @@ void SceneRenderer::render(Scene& scene, int width, int height, const std::funct
     // The screen's cameras draw at the scaled size: into the view target, stretched over the
     // screen at the end; at full size straight into the screen.
     int viewW = RenderScale::pixels(width, gRenderScale), viewH = RenderScale::pixels(height, gRenderScale);
-    unsigned viewFbo = viewW != width || viewH != height ? viewTarget(s, viewW, viewH) : 0;
+    // Smoothing edges happens in the stretch: with it on, a full-size view goes through it too.
+    const bool throughStretch = viewW != width || viewH != height || (gAntialias && s.stretchFxaa);
+    unsigned viewFbo = throughStretch ? viewTarget(s, viewW, viewH) : 0;
     if (!viewFbo) {
         viewW = width;
         viewH = height;
@@ -1333,6 +1458,7 @@ void SceneRenderer::shutdown() {
         if (p.id) glDeleteProgram(p.id);
     if (s.quad.id) glDeleteProgram(s.quad.id);
     if (s.stretch) glDeleteProgram(s.stretch);
+    if (s.stretchFxaa) glDeleteProgram(s.stretchFxaa);
     sp.reset();
 }
 
@@ -1364,6 +1490,10 @@ void SceneRenderer::setRenderScale(float scale) {
 }
 
 float SceneRenderer::renderScale() { return gRenderScale; }
+
+void SceneRenderer::setAntialias(bool on) { gAntialias = on; }
+
+bool SceneRenderer::antialias() { return gAntialias; }
 
 SceneRenderStats SceneRenderer::lastStats() {
     auto& sp = state();

@@ -3,7 +3,8 @@
 // then the screen's. Forward drawing in one pass per camera: opaque meshes front to back, blob
 // shadows, transparent and additive meshes back to front, sprites, 3D texts, lens flares.
 // Lighting is per vertex (sun, ambient and up to 8 point or spot lights), with linear or
-// exponential fog, so that software GL keeps the frame rate. Include only from
+// exponential fog, so that software GL keeps the frame rate; materials with "_Reflect" (paint,
+// chrome, glass) add a sun highlight and mirrored surroundings per pixel. Include only from
 // platform/window/*.cpp; needs a current GL context.
 
 #include <cstdint>
@@ -61,6 +62,10 @@ public:
     /// RenderScale::kMin..kMax; 1 until set). Screen coordinates do not change with it.
     static void setRenderScale(float scale);
     static float renderScale();
+    /// Whether the stretch of a scaled view smooths jagged edges on the way (on until set off).
+    /// Flat areas keep the plain stretch's colours exactly; a full-size view is not smoothed.
+    static void setAntialias(bool on);
+    static bool antialias();
     /// Draws `pieces` seen by `camera` (its object need not be in a scene; its clear flags are
     /// honoured, with the background's alpha kept at 1) into the bound framebuffer of `width` x
     /// `height` pixels, with the scene's mesh drawing but only `light` and no fog. Leaves the

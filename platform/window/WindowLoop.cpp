@@ -77,6 +77,7 @@ WindowLoop::WindowLoop(Engine& engine, GlWindow& window, const WindowLoopSetting
     Input::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
     const float scale = RenderScale::choose(settings_.renderScale, window_.softwareRenderer());
     SceneRenderer::setRenderScale(scale);
+    SceneRenderer::setAntialias(settings_.antialias < 0 ? !window_.softwareRenderer() : settings_.antialias > 0);
     if (scale < RenderScale::kMax)
         Log::debug("3D view drawn at " + std::to_string(static_cast<int>(std::lround(scale * 100))) +
                   "% of the window's size" + (settings_.renderScale > 0 ? "" : " (software renderer)"));
@@ -94,6 +95,7 @@ WindowLoop::~WindowLoop() {
         }
     SceneRenderer::shutdown();
     SceneRenderer::setRenderScale(RenderScale::kMax);  // the scale was this loop's choice
+    SceneRenderer::setAntialias(false);
     UiRenderer::shutdown();
     GlTextures::clear();
 }

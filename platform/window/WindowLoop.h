@@ -30,6 +30,9 @@ struct WindowLoopSettings {
     /// The 3D view's size as a fraction of the window's, 0.25..1; 0 = automatic (smaller on a
     /// software renderer, see RenderScale::choose). The interface is always drawn at full size.
     float renderScale = 0;
+    /// Smoothing of the 3D view's edges: 1 on, 0 off, -1 automatic (on with a GPU, where it costs
+    /// nothing; off on a software renderer, where it costs about 13 ms a frame on two cores).
+    int antialias = -1;
 };
 
 /// Frame times of a run, for `--stats`.

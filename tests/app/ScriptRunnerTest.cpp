@@ -267,6 +267,10 @@ TEST_F(ScriptBinaryTest, CommandLine) {
         {"--headless --memory-store --frames 1 --render-scale 0.1", 2, "--render-scale needs a number from 0.25 to 1"},
         {"--headless --memory-store --frames 1 --render-scale 2", 2, "--render-scale needs a number"},
         {"--headless --memory-store --frames 1 --render-scale", 2, "--render-scale needs a number"},
+        {"--headless --memory-store --frames 1 --antialias on", 0, ""},
+        {"--headless --memory-store --frames 1 --antialias off", 0, ""},
+        {"--headless --memory-store --frames 1 --antialias yes", 2, "--antialias needs on or off"},
+        {"--headless --memory-store --frames 1 --antialias", 2, "--antialias needs on or off"},
     };
     for (const Case& c : cases) {
         GameRun r = game(c.args);

@@ -200,6 +200,48 @@ TEST_F(RenderAssetTest, EachShaderKindHasItsOwnPropertiesAndRefusesOthers) {
     EXPECT_EQ(body.mainTexture(), nullptr);
 }
 
+// "_Reflect" turns on the mirrored surroundings (paint's clear coat, chrome, glass): read from the
+// file, off when missing, and a value that is not a number in 0..1 is warned with the file and the
+// key and leaves the surface as it was.
+TEST_F(RenderAssetTest, TheReflectionOfAMaterialIsReadFromItsFile) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "materials");
+    engine().setAssetDir(dir.path().string());
+    struct Case {
+        const char* name;
+        const char* text;
+        float reflect;         // what the material ends with
+        const char* warning;   // after "<file>: ", or null for none
+    } cases[] = {
+        {"coat", R"({"_Color": [1, 0, 0, 1], "_Reflect": 0.06})", 0.06f, nullptr},
+        {"mirror", R"({"_Reflect": 1})", 1.0f, nullptr},
+        {"window", R"({"shader": "transparent", "_Reflect": 0.1})", 0.1f, nullptr},
+        {"plain", R"({"_Color": [1, 0, 0, 1]})", 0.0f, nullptr},
+        {"word", R"({"_Reflect": "shiny"})", 0.0f, "_Reflect: expected a number from 0 to 1, got \"shiny\""},
+        {"above", R"({"_Reflect": 1.5})", 0.0f, "_Reflect: expected a number from 0 to 1, got 1.5"},
+        {"below", R"({"_Reflect": -0.2})", 0.0f, "_Reflect: expected a number from 0 to 1, got -0.2"},
+        {"glowing", R"({"shader": "additive", "_Reflect": 0.5})", 0.0f,
+         "_Reflect: no such property on a additive material"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir.path() / "materials" / (std::string(c.name) + ".json")) << c.text;
+        const std::size_t before = Log::lineCount();
+        MaterialRef m = MaterialLibrary::get(c.name);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_FLOAT_EQ(m->reflectivity(), c.reflect) << c.name;
+        const std::string file = (dir.path() / "materials" / (std::string(c.name) + ".json")).string();
+        if (c.warning)
+            EXPECT_TRUE(logHas(file + ": " + c.warning, before)) << c.name;
+        else
+            EXPECT_EQ(Log::lineCount(), before) << c.name << ": no warning";
+    }
+    // Set by code, it is clamped where it is drawn.
+    Material m("m");
+    EXPECT_FLOAT_EQ(m.reflectivity(), 0.0f);
+    m.setFloat("_Reflect", 3.0f);
+    EXPECT_FLOAT_EQ(m.reflectivity(), 1.0f);
+}
+
 TEST_F(RenderAssetTest, MaterialFilesAreReadOnceWithBadValuesWarnedAndDefaulted) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "materials");
