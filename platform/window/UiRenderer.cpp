@@ -255,8 +255,9 @@ Batch& batchFor(Program program, unsigned texture, const Rect& box) {
 // corner radius and the half-pixel softening from its edge, is covered fully (the test's
 // coverage is exactly 1 there), so a plain filled shape is drawn as its inner rectangle in one
 // flat colour and four strips round it with the edge test. Below this many pixels across the
-// inside the split saves less than the three quads it adds.
+// inside, or this many in all (an icon), the split saves less than the four quads it adds cost.
 constexpr float kMinFlatInside = 16;
+constexpr float kMinFlatInsideArea = 4096;
 
 // Edges in GUI pixels given as coordinates, not sizes, so that parts of one shape meet exactly.
 struct Edges {
@@ -271,7 +272,8 @@ void pushQuad(const QuadSpec& q, const GuiMatrix& m = GuiMatrix::identity()) {
                        q.shape.width <= 0 && !q.noShape;
     const float radius = std::max(0.0f, std::min(q.radius, std::min(q.rect.width, q.rect.height) * 0.5f));
     const float in = radius + 0.5f;  // where the edge test's coverage reaches 1
-    if (!plain || q.rect.width - 2 * in < kMinFlatInside || q.rect.height - 2 * in < kMinFlatInside) {
+    const float insideW = q.rect.width - 2 * in, insideH = q.rect.height - 2 * in;
+    if (!plain || insideW < kMinFlatInside || insideH < kMinFlatInside || insideW * insideH < kMinFlatInsideArea) {
         pushQuadAs(q, m, false, {q.rect.x, q.rect.y, q.rect.xMax(), q.rect.yMax(), q.uv.x, q.uv.x + q.uv.width,
                                  q.uv.y + q.uv.height, q.uv.y});
         return;

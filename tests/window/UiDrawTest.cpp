@@ -390,8 +390,8 @@ TEST_F(UiDraw, PanelsAreOneColourToTheirEdgesAndKeepTheirRoundCorners) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // x 100..220, y (from the top) 80..160.
-        loadUi(object("Panel", 100, 80, 120, 80, c.components));
+        // x 60..260, y (from the top) 60..180.
+        loadUi(object("Panel", 60, 60, 200, 120, c.components));
         step(1);
         if (auto* raw = comp<RawImage>("Canvas/Panel")) raw->texture = half;
         draw();
@@ -400,9 +400,9 @@ TEST_F(UiDraw, PanelsAreOneColourToTheirEdgesAndKeepTheirRoundCorners) {
         const int r = static_cast<int>(c.radius) + 1;
         int off = 0;
         std::string first;
-        for (int y = 80; y < 160; ++y)
-            for (int x = 100; x < 220; ++x) {
-                const bool corner = (x < 100 + r || x >= 220 - r) && (y < 80 + r || y >= 160 - r);
+        for (int y = 60; y < 180; ++y)
+            for (int x = 60; x < 260; ++x) {
+                const bool corner = (x < 60 + r || x >= 260 - r) && (y < 60 + r || y >= 180 - r);
                 if (corner) continue;
                 const Rgb p = at(x, y);
                 // One step of rounding where the edge test's coverage is 1 only just.
@@ -412,10 +412,10 @@ TEST_F(UiDraw, PanelsAreOneColourToTheirEdgesAndKeepTheirRoundCorners) {
             }
         EXPECT_EQ(off, 0) << "first odd pixel " << first;
         if (c.radius > 0)
-            EXPECT_TRUE(near(at(100, 80), kBack, 2)) << "the corner is cut: " << str(at(100, 80));
+            EXPECT_TRUE(near(at(60, 60), kBack, 2)) << "the corner is cut: " << str(at(60, 60));
         else
-            EXPECT_EQ(at(100, 80).r, mid.r) << "a square corner is covered";
-        EXPECT_TRUE(near(at(160, 78), kBack, 2)) << "nothing above the panel";
+            EXPECT_EQ(at(60, 60).r, mid.r) << "a square corner is covered";
+        EXPECT_TRUE(near(at(160, 58), kBack, 2)) << "nothing above the panel";
     }
 }
 
