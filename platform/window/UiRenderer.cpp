@@ -298,8 +298,11 @@ void pushQuad(const QuadSpec& q, const GuiMatrix& m = GuiMatrix::identity()) {
 void pushQuadAs(const QuadSpec& q, const GuiMatrix& m, bool inside, Edges e) {
     unsigned tex = q.mode == kImage || q.mode == kGlyph ? q.texture : 0;
     if (q.mode != kShape && tex == 0) return;
-    Program program = inside ? (q.mode == kImage ? kPictureInside : q.color.a >= 1 ? kOpaque : kFlat)
-                             : q.fill < 1 ? kRadial : (q.mode == kShape ? kShapes : kTextured);
+    // Glyphs have no edge to soften (their coverage is the atlas's): the picture program alone.
+    Program program = q.fill < 1                   ? kRadial
+                      : inside || q.noShape        ? (q.mode == kShape ? (q.color.a >= 1 ? kOpaque : kFlat) : kPictureInside)
+                      : q.mode == kShape           ? kShapes
+                                                   : kTextured;
     const Rect& shape = q.shape.width > 0 ? q.shape : q.rect;
     float hw = shape.width * 0.5f, hh = shape.height * 0.5f;
     float radius = std::min(q.radius, std::min(hw, hh));
