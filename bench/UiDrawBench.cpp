@@ -8,6 +8,9 @@
 //   UiDraw200OverScene    the Showroom scene drawn by the scene renderer, then the 200 widgets
 //   UiDrawSceneOnly       the Showroom scene alone, for comparison
 //   UiDrawNothing         clearing the window and waiting for the GPU: the floor of a frame
+//   UiDrawPanels          a garage-like screen of big panels: an opaque bar, a see-through
+//                         sheet over half the screen, eight rounded cards and eight pictures
+//                         (their insides skip the edge test), finished on the GPU
 //
 // Skipped when no window can be opened (no DISPLAY).
 
@@ -97,11 +100,32 @@ void buildWidgets(Scene& s) {
     }
 }
 
+/// Few widgets, most of the screen covered: where software GL's cost is the pixels.
+void buildPanels(Scene& s) {
+    GameObject* canvas = s.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    auto panel = [&](const std::string& name, float x, float y, float w, float h, const char* sprite, Color c) {
+        auto* img = place(s, canvas, name, x, y, w, h)->addComponent<Image>();
+        img->sprite = sprite;
+        img->color = c;
+    };
+    panel("Bar", 0, 640, 1280, 80, "", Color::fromBytes(30, 40, 80));
+    panel("Sheet", 560, 0, 720, 420, "rounded", Color{0.1f, 0.12f, 0.25f, 0.8f});
+    for (int i = 0; i < 8; ++i) {
+        const float x = 580.0f + static_cast<float>(i % 4) * 172.0f, y = 20.0f + static_cast<float>(i / 4) * 200.0f;
+        panel(numbered("Card", i), x, y, 160, 180, "rounded", Color::fromBytes(63, 80, 160));
+        panel(numbered("Pic", i), x + 20, y + 40, 120, 120, "star", Color::fromBytes(255, 255, 255));
+    }
+}
+
+enum class Screen { None, Widgets, Panels };
+
 struct DrawBench {
     std::unique_ptr<GlWindow> window;
     std::unique_ptr<Engine> engine;
 
-    explicit DrawBench(bool scene3d, bool widgets) {
+    explicit DrawBench(bool scene3d, bool widgets) : DrawBench(scene3d, widgets ? Screen::Widgets : Screen::None) {}
+    DrawBench(bool scene3d, Screen screen) {
         Log::setEcho(false);
         WindowSettings ws;
         ws.hidden = true;
@@ -115,7 +139,8 @@ struct DrawBench {
             Result<void> r = engine->loadNow("Showroom");
             if (!r) Log::warning("bench: " + r.error());
         }
-        if (widgets) buildWidgets(engine->scene());
+        if (screen == Screen::Widgets) buildWidgets(engine->scene());
+        if (screen == Screen::Panels) buildPanels(engine->scene());
         engine->frame(1.0 / 60);
     }
     ~DrawBench() {
@@ -145,8 +170,8 @@ struct DrawBench {
     }
 };
 
-void run(benchmark::State& state, bool scene3d, bool ui, bool finish) {
-    DrawBench b(scene3d, ui);
+void run(benchmark::State& state, bool scene3d, bool ui, bool finish, Screen screen = Screen::Widgets) {
+    DrawBench b(scene3d, ui ? screen : Screen::None);
     if (!b.window) {
         state.SkipWithError("no window (set DISPLAY)");
         return;
@@ -166,11 +191,13 @@ void UiDraw200Cpu(benchmark::State& state) { run(state, false, true, false); }
 void UiDraw200OverScene(benchmark::State& state) { run(state, true, true, true); }
 void UiDrawSceneOnly(benchmark::State& state) { run(state, true, false, true); }
 void UiDrawNothing(benchmark::State& state) { run(state, false, false, true); }
+void UiDrawPanels(benchmark::State& state) { run(state, false, true, true, Screen::Panels); }
 
 BENCHMARK(UiDraw200)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiDraw200Cpu)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiDraw200OverScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiDrawSceneOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(UiDrawNothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(UiDrawPanels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,10 @@ struct Texture {
     /// (the garage's wraps and mud flaps) sets its size and this instead of `rgba`. Whoever reads
     /// `rgba` of a texture that may be generated calls `ensurePixels()` first (the renderer does).
     std::function<void(Texture&)> fill;
+    /// How to make `rgba` again, on a picture whose owner can paint it anew (the sprite atlas):
+    /// once the renderer has it in GPU memory it lets the pixels go and sets `fill` to this, so
+    /// a change or a new GL context (which uploads again) gets them back through ensurePixels().
+    std::function<void(Texture&)> refill;
 
     /// Runs a pending `fill` once; afterwards `rgba` holds the picture.
     void ensurePixels() {

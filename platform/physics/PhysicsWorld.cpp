@@ -177,8 +177,21 @@ struct PairFilter : btOverlapFilterCallback {
 PairFilter gPairFilter;
 }  // namespace
 
+namespace {
+// Bullet keeps room for 4096 contact manifolds and 4096 collision algorithms up front by default
+// (some 4 MB, every page written while chaining the free list); a scene of the game has a few
+// dozen touching pairs. Past the pools Bullet allocates each one on its own, so a crowded scene
+// still works.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o, Engine& e)
-    : owner(o), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), engine(e), config(poolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setForceUpdateAllAabbs(false);
     world.setGravity(toBt(o.gravity_));
     world.getPairCache()->setOverlapFilterCallback(&gPairFilter);

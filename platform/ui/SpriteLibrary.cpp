@@ -419,6 +419,12 @@ struct Library {
         added().clear();
         atlas = std::make_shared<Texture>();
         atlas->name = "sprite atlas";
+        // Its pixels are only a copy of the drawn sprites: the renderer lets them go once they
+        // are uploaded (7 MB at 1088 x 1768), and they are painted again for the next change.
+        atlas->refill = [this](Texture&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            paint();
+        };
         layout();
     }
 
@@ -433,9 +439,6 @@ struct Library {
         int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
         atlas->width = kColumns * kCell;
         atlas->height = rows * kCell;
-        atlas->rgba.assign(static_cast<std::size_t>(atlas->width) * atlas->height * 4, 0);
-        for (std::size_t i = 0; i < atlas->rgba.size(); i += 4)
-            atlas->rgba[i] = atlas->rgba[i + 1] = atlas->rgba[i + 2] = 255;
         const int n = SpriteLibrary::kSize;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             int x0 = static_cast<int>(i % kColumns) * kCell + 4;
@@ -443,9 +446,19 @@ struct Library {
             float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
             entries[i].uv = {static_cast<float>(x0) / w, static_cast<float>(y0) / h,
                              static_cast<float>(n) / w, static_cast<float>(n) / h};
-            if (entries[i].texture) copyIntoAtlas(i);
         }
+        atlas->fill = nullptr;
+        paint();
         atlas->touch();
+    }
+
+    /// The atlas's pixels: transparent white with each drawn sprite in its cell.
+    void paint() {
+        atlas->rgba.assign(static_cast<std::size_t>(atlas->width) * atlas->height * 4, 0);
+        for (std::size_t i = 0; i < atlas->rgba.size(); i += 4)
+            atlas->rgba[i] = atlas->rgba[i + 1] = atlas->rgba[i + 2] = 255;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].texture) copyIntoAtlas(i);
     }
 
     void copyIntoAtlas(std::size_t i) {
@@ -473,6 +486,10 @@ struct Library {
         Painter p;
         e->draw(p);
         e->texture = p.finish(e->name);
+        if (atlas->fill) {  // let go after its last upload: painted again, with this sprite
+            atlas->fill = nullptr;
+            paint();
+        }
         copyIntoAtlas(static_cast<std::size_t>(e - entries.data()));
         atlas->touch();
         return e;

@@ -71,10 +71,15 @@ struct QuadSpec {
     Rect shape{};                 // when set: the shape's rectangle, of which `rect` is a part
 };
 
-// Three programs, so that software GL (which runs every branch of a shader) does only the work
-// a quad needs: plain shapes sample no texture, pictures and glyphs sample one, and only radial
-// fills pay for the angle.
-enum Program { kShapes = 0, kTextured = 1, kRadial = 2, kProgramCount = 3 };
+// Five programs, so that software GL (which runs every branch of a shader) does only the work
+// a quad needs: plain shapes sample no texture, pictures and glyphs sample one, only radial
+// fills pay for the angle, and the inside of a plain shape or picture, where its edge is out of
+// reach, skips the edge test: one flat colour, or the tinted picture. kOpaque is the flat
+// program drawn without blending, for insides of opaque shapes (the same pixels: blending a
+// colour of alpha 1 leaves the colour itself).
+enum Program {
+    kShapes = 0, kTextured = 1, kRadial = 2, kFlat = 3, kPictureInside = 4, kProgramCount = 5, kOpaque = 5
+};
 
 /// Quads drawn with one program and texture. Quads may join an earlier batch when nothing drawn
 /// in between overlaps them, so a screen of buttons with labels stays a few draw calls.
@@ -151,6 +156,19 @@ void main() {
 }
 )";
 
+const char* kFlatMain = R"(
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// No discard: a pixel of alpha 0 blends to what was there, as a discarded one leaves it.
+const char* kPictureInsideMain = R"(
+void main() {
+    fragColor = picture();
+}
+)";
+
 const char* kRadialMain = R"(
 void main() {
     vec4 c = vExtra.x > 0.5 ? picture() : vColor;
@@ -166,7 +184,7 @@ void main() {
 
 struct GlState {
     unsigned programs[kProgramCount] = {};
-    int uScreen[kProgramCount] = {-1, -1, -1}, uImage[kProgramCount] = {-1, -1, -1};
+    int uScreen[kProgramCount] = {-1, -1, -1, -1, -1}, uImage[kProgramCount] = {-1, -1, -1, -1, -1};
     unsigned vao = 0, vbo = 0, ibo = 0;
     std::size_t indexQuads = 0;  // quads the index buffer covers
     bool failed = false;
@@ -233,11 +251,58 @@ Batch& batchFor(Program program, unsigned texture, const Rect& box) {
     return f.batches.back();
 }
 
+// Software GL pays for every pixel of a shape's edge test; a panel's inside, farther than the
+// corner radius and the half-pixel softening from its edge, is covered fully (the test's
+// coverage is exactly 1 there), so a plain filled shape is drawn as its inner rectangle in one
+// flat colour and four strips round it with the edge test. Below this many pixels across the
+// inside, or this many in all (an icon), the split saves less than the four quads it adds cost.
+constexpr float kMinFlatInside = 16;
+constexpr float kMinFlatInsideArea = 4096;
+
+// Edges in GUI pixels given as coordinates, not sizes, so that parts of one shape meet exactly.
+struct Edges {
+    float left, top, right, bottom;
+    float u0, u1, vTop, vBottom;  // texture coordinates at the edges
+};
+void pushQuadAs(const QuadSpec& q, const GuiMatrix& m, bool inside, Edges e);
+
 void pushQuad(const QuadSpec& q, const GuiMatrix& m = GuiMatrix::identity()) {
     if (q.rect.width <= 0 || q.rect.height <= 0 || q.color.a <= 0) return;
+    const bool plain = (q.mode == kShape || q.mode == kImage) && q.fill >= 1 && q.border <= 0 && q.radius >= 0 &&
+                       q.shape.width <= 0 && !q.noShape;
+    const float radius = std::max(0.0f, std::min(q.radius, std::min(q.rect.width, q.rect.height) * 0.5f));
+    const float in = radius + 0.5f;  // where the edge test's coverage reaches 1
+    const float insideW = q.rect.width - 2 * in, insideH = q.rect.height - 2 * in;
+    if (!plain || insideW < kMinFlatInside || insideH < kMinFlatInside || insideW * insideH < kMinFlatInsideArea) {
+        pushQuadAs(q, m, false, {q.rect.x, q.rect.y, q.rect.xMax(), q.rect.yMax(), q.uv.x, q.uv.x + q.uv.width,
+                                 q.uv.y + q.uv.height, q.uv.y});
+        return;
+    }
+    const Rect& r = q.rect;
+    const float x0 = r.x, x3 = r.xMax(), y0 = r.y, y3 = r.yMax();
+    const float x1 = x0 + in, x2 = x3 - in, y1 = y0 + in, y2 = y3 - in;
+    // The picture's coordinates at those lines, along the same straight mapping.
+    const float u0 = q.uv.x, u3 = q.uv.x + q.uv.width, v0 = q.uv.y + q.uv.height, v3 = q.uv.y;
+    const float u1 = u0 + (u3 - u0) * (in / r.width), u2 = u3 - (u3 - u0) * (in / r.width);
+    const float v1 = v0 + (v3 - v0) * (in / r.height), v2 = v3 - (v3 - v0) * (in / r.height);
+    QuadSpec part = q;
+    part.shape = r;  // the strips keep the whole shape's edge test
+    pushQuadAs(part, m, true, {x1, y1, x2, y2, u1, u2, v1, v2});
+    const Edges strips[4] = {{x0, y0, x3, y1, u0, u3, v0, v1},
+                             {x0, y2, x3, y3, u0, u3, v2, v3},
+                             {x0, y1, x1, y2, u0, u1, v1, v2},
+                             {x2, y1, x3, y2, u2, u3, v1, v2}};
+    for (const Edges& e : strips) pushQuadAs(part, m, false, e);
+}
+
+void pushQuadAs(const QuadSpec& q, const GuiMatrix& m, bool inside, Edges e) {
     unsigned tex = q.mode == kImage || q.mode == kGlyph ? q.texture : 0;
     if (q.mode != kShape && tex == 0) return;
-    Program program = q.fill < 1 ? kRadial : (q.mode == kShape ? kShapes : kTextured);
+    // Glyphs have no edge to soften (their coverage is the atlas's): the picture program alone.
+    Program program = q.fill < 1                   ? kRadial
+                      : inside || q.noShape        ? (q.mode == kShape ? (q.color.a >= 1 ? kOpaque : kFlat) : kPictureInside)
+                      : q.mode == kShape           ? kShapes
+                                                   : kTextured;
     const Rect& shape = q.shape.width > 0 ? q.shape : q.rect;
     float hw = shape.width * 0.5f, hh = shape.height * 0.5f;
     float radius = std::min(q.radius, std::min(hw, hh));
@@ -245,10 +310,10 @@ void pushQuad(const QuadSpec& q, const GuiMatrix& m = GuiMatrix::identity()) {
     float cx = shape.x + shape.width * 0.5f, cy = shape.y + shape.height * 0.5f;
     // Corners: top left, top right, bottom right, bottom left (GUI y down). The picture's top is
     // at uv.y + uv.height in GL coordinates.
-    const float xs[4] = {q.rect.x, q.rect.xMax(), q.rect.xMax(), q.rect.x};
-    const float ys[4] = {q.rect.y, q.rect.y, q.rect.yMax(), q.rect.yMax()};
-    const float us[4] = {q.uv.x, q.uv.x + q.uv.width, q.uv.x + q.uv.width, q.uv.x};
-    const float vs[4] = {q.uv.y + q.uv.height, q.uv.y + q.uv.height, q.uv.y, q.uv.y};
+    const float xs[4] = {e.left, e.right, e.right, e.left};
+    const float ys[4] = {e.top, e.top, e.bottom, e.bottom};
+    const float us[4] = {e.u0, e.u1, e.u1, e.u0};
+    const float vs[4] = {e.vTop, e.vTop, e.vBottom, e.vBottom};
     Vertex v[4];
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = 0; i < 4; ++i) {
@@ -706,8 +771,9 @@ bool ensureGl() {
     GlState& s = gls();
     if (s.programs[0]) return true;
     if (s.failed) return false;
-    const char* mains[kProgramCount] = {kShapesMain, kTexturedMain, kRadialMain};
-    const char* names[kProgramCount] = {"interface shapes", "interface pictures", "interface fills"};
+    const char* mains[kProgramCount] = {kShapesMain, kTexturedMain, kRadialMain, kFlatMain, kPictureInsideMain};
+    const char* names[kProgramCount] = {"interface shapes", "interface pictures", "interface fills",
+                                        "interface flat insides", "interface picture insides"};
     for (int i = 0; i < kProgramCount; ++i) {
         std::string fragment = std::string(kFragmentHead) + mains[i];
         s.programs[i] = gl::compileProgram(names[i], kVertex, fragment.c_str(),
@@ -816,19 +882,27 @@ void UiRenderer::render(int width, int height) {
     glViewport(0, 0, width, height);
     glActiveTexture(GL_TEXTURE0);
     int current = -1;
+    bool blending = true;
     unsigned bound = 0;
     std::size_t first = 0;
     for (const Batch& b : f.batches) {
         std::size_t quads = b.vertices.size() / 4;
         if (quads == 0) continue;
-        if (b.program != current) {
-            current = b.program;
+        const int program = b.program == kOpaque ? kFlat : b.program;
+        if (program != current) {
+            current = program;
             glUseProgram(s.programs[current]);
             glUniform2f(s.uScreen[current], static_cast<float>(width), static_cast<float>(height));
             glUniform1i(s.uImage[current], 0);
         }
+        const bool blend = b.program != kOpaque;
+        if (blend != blending) {
+            if (blend) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            blending = blend;
+        }
         unsigned tex = b.texture;
-        if (tex != bound && b.program != kShapes) {
+        if (tex != bound && b.program != kShapes && program != kFlat) {
             glBindTexture(GL_TEXTURE_2D, tex);
             bound = tex;
         }

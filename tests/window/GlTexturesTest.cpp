@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window/GlTextures.h"
+#include "platform/window/GlUtil.h"
 #include "platform/window/GlWindow.h"
 
 namespace {
@@ -110,6 +111,64 @@ TEST_F(GlTexturesTest, FiltersFollowTheOptions) {
         EXPECT_EQ(min, r.min);
         EXPECT_EQ(mag, r.mag);
     }
+}
+
+// A picture that can be painted again (the sprite atlas) lets its pixels go once uploaded, gets
+// them back for a change, which goes into the same storage with its mip levels, and for a new
+// context. A picture that changes size gets storage of its new size.
+TEST_F(GlTexturesTest, PicturesThatCanBePaintedAgainLetTheirPixelsGoAndComeBack) {
+    std::uint8_t green = 20;
+    int painted = 0;
+    auto t = kd::Texture::solid(8, 8, 10, green, 30);
+    t->refill = [&](kd::Texture& x) {
+        ++painted;
+        x.rgba = kd::Texture::solid(8, 8, 10, green, 30)->rgba;
+    };
+    unsigned tex = kd::GlTextures::get(t);
+    ASSERT_NE(tex, 0u);
+    EXPECT_TRUE(t->rgba.empty()) << "pixels kept after the upload";
+    int w = 0, h = 0;
+    EXPECT_EQ(level(tex, 0, w, h)[1], 20);
+    EXPECT_EQ(kd::GlTextures::get(t), tex);
+    EXPECT_EQ(painted, 0) << "an unchanged picture needs no pixels";
+
+    // A change: whoever writes asks for the pixels first, then bumps the version.
+    green = 90;
+    t->ensurePixels();
+    ASSERT_EQ(painted, 1);
+    ASSERT_EQ(t->rgba.size(), 8u * 8u * 4u);
+    t->touch();
+    EXPECT_EQ(kd::GlTextures::get(t), tex) << "same size: same storage";
+    EXPECT_TRUE(t->rgba.empty());
+    EXPECT_EQ(level(tex, 0, w, h)[1], 90);
+    EXPECT_EQ(level(tex, 3, w, h)[1], 90) << "the smallest level follows";
+    EXPECT_EQ(w, 1);
+
+    // A new context: the cache starts empty and paints the picture again.
+    kd::GlTextures::clear();
+    green = 150;
+    unsigned again = kd::GlTextures::get(t);
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(painted, 2);
+    EXPECT_EQ(level(again, 0, w, h)[1], 150);
+
+    // Pictures without a way to paint them again keep their pixels; a new size gets new storage.
+    auto plain = kd::Texture::solid(8, 8, 1, 2, 3);
+    unsigned p = kd::GlTextures::get(plain);
+    EXPECT_FALSE(plain->rgba.empty());
+    plain->width = 16;
+    plain->height = 4;
+    plain->rgba = kd::Texture::solid(16, 4, 4, 5, 6)->rgba;
+    plain->touch();
+    p = kd::GlTextures::get(plain);
+    ASSERT_NE(p, 0u);
+    std::vector<std::uint8_t> top = level(p, 0, w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 4);
+    EXPECT_EQ(top[1], 5);
+    level(p, 4, w, h);  // 16x4 -> 8x2 -> 4x1 -> 2x1 -> 1x1
+    EXPECT_EQ(w, 1);
+    EXPECT_TRUE(kd::gl::checkErrors("texture test"));
 }
 
 }  // namespace

@@ -368,6 +368,57 @@ TEST_F(UiDraw, ASpriteShowsInTheFrameThatFirstAsksForIt) {
     EXPECT_GT(gold, 800) << "centre of the cup: " << str(at(160, 95));
 }
 
+// Big plain panels and pictures are drawn as an inside without the edge test and strips round
+// it with the test: every pixel of the part of a panel its corners do not round is blended once
+// (within a step of rounding),
+// no seam where the parts meet (a gap shows the backdrop, a pixel drawn twice through a
+// see-through panel comes out darker), and rounded corners stay rounded.
+TEST_F(UiDraw, PanelsAreOneColourToTheirEdgesAndKeepTheirRoundCorners) {
+    auto half = Texture::solid(4, 4, 0, 200, 100, 128);
+    struct Case {
+        const char* what;
+        std::string components;
+        float radius;   // pixels the corners round
+        Rgb want;       // the colour over the backdrop
+    } cases[] = {
+        {"opaque square", R"({"type": "Image", "color": "#ff8000"})", 0, {255, 128, 0}},
+        {"opaque rounded", R"({"type": "Image", "color": "#ff8000", "sprite": "rounded"})", 20, {255, 128, 0}},
+        {"see-through square", R"({"type": "Image", "color": [1, 0.5, 0, 0.5]})", 0, {137, 79, 30}},
+        {"see-through rounded", R"({"type": "Image", "color": [1, 0.5, 0, 0.5], "sprite": "rounded"})", 20,
+         {137, 79, 30}},
+        {"see-through picture", R"({"type": "RawImage"})", 0, {10, 115, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // x 60..260, y (from the top) 60..180.
+        loadUi(object("Panel", 60, 60, 200, 120, c.components));
+        step(1);
+        if (auto* raw = comp<RawImage>("Canvas/Panel")) raw->texture = half;
+        draw();
+        const Rgb mid = at(160, 120);
+        EXPECT_TRUE(near(mid, c.want, 2)) << str(mid);
+        const int r = static_cast<int>(c.radius) + 1;
+        int off = 0;
+        std::string first;
+        for (int y = 60; y < 180; ++y)
+            for (int x = 60; x < 260; ++x) {
+                const bool corner = (x < 60 + r || x >= 260 - r) && (y < 60 + r || y >= 180 - r);
+                if (corner) continue;
+                const Rgb p = at(x, y);
+                // One step of rounding where the edge test's coverage is 1 only just.
+                if (!near(p, mid, 1)) {
+                    if (off++ == 0) first = std::to_string(x) + "," + std::to_string(y) + ": " + str(p);
+                }
+            }
+        EXPECT_EQ(off, 0) << "first odd pixel " << first;
+        if (c.radius > 0)
+            EXPECT_TRUE(near(at(60, 60), kBack, 2)) << "the corner is cut: " << str(at(60, 60));
+        else
+            EXPECT_EQ(at(60, 60).r, mid.r) << "a square corner is covered";
+        EXPECT_TRUE(near(at(160, 58), kBack, 2)) << "nothing above the panel";
+    }
+}
+
 TEST_F(UiDraw, ManyButtonsWithLabelsAndIconsNeedOnlyAFewDrawCalls) {
     std::string objs;
     for (int i = 0; i < 40; ++i) {

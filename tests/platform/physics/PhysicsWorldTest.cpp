@@ -1,4 +1,7 @@
+#include <cmath>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/physics/VehicleBuilder.h"
 #include "platform/physics/VehicleController.h"
@@ -28,6 +31,22 @@ TEST_F(PhysicsWorldTest, BoxFallsSettlesAndStaysStill) {
     EXPECT_LT(Quat::angle(b->transform().rotation(), Quat::identity()), 0.5f);
     // The transform holds the exact simulated pose.
     EXPECT_EQ(b->transform().position(), rb->currentPose().position);
+}
+
+// The world keeps room for a few hundred touching pairs up front; more than that still collide
+// (Bullet makes the rest one by one): 600 boxes in a grid, each resting on the ground and
+// touching its neighbours, all stand on the ground after falling onto it.
+TEST_F(PhysicsWorldTest, MorePairsThanThePoolsHoldStillCollide) {
+    ground();
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 600; ++i)
+        boxes.push_back(box("B" + std::to_string(i), {(i % 25) * 1.02f - 12.5f, 0.6f, (i / 25) * 1.02f - 12.5f},
+                            {1, 1, 1}, 10));
+    steps(100);
+    int resting = 0;
+    for (GameObject* b : boxes)
+        if (std::fabs(b->transform().position().y - 0.5f) < 0.05f) ++resting;
+    EXPECT_EQ(resting, 600);
 }
 
 TEST_F(PhysicsWorldTest, InterpolatesBetweenTheLastTwoStepsAndSetPoseResetsIt) {
