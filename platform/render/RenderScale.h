@@ -17,7 +17,7 @@ public:
     static constexpr float kMax = 1;           ///< the screen's own size
     /// What "automatic" picks on Mesa's software renderers (llvmpipe, softpipe): two cores fill
     /// this many pixels of a 1280 x 720 play scene at 60 frames a second.
-    static constexpr float kSoftware = 0.6f;
+    static constexpr float kSoftware = 0.5f;
     /// The saved setting's key; a float, missing or 0 meaning automatic.
     static constexpr const char* kSavedKey = "renderScale";
 
