@@ -139,15 +139,21 @@ TEST_F(MenuScreenFitTest, EveryLevelListFitsEveryShippedScreenShape) {
     }
 }
 
-// The driving controls stay on the screen and clear of a wide phone's rounded sides. Their
-// small top-row buttons (signals, wipers, camera, pause) are not yet a finger wide on every
-// shape, so touch areas are left out of this tour for now.
-TEST_F(MenuScreenFitTest, ThePlayControlsStayOnEveryShippedScreenShape) {
+// The driving controls and the pause window fit every shipped shape, clear of a wide phone's
+// rounded sides, every button a finger wide, but for the row of driving aids and the camera
+// button: that row sits between the pause row and the horn row (or the gear lever) and is not
+// yet a finger tall.
+TEST_F(MenuScreenFitTest, ThePlayControlsFitEveryShippedScreenShape) {
     Tour t{"Parking", {}};
     t.stops.push_back({"driving", {"frames 1"}});
     t.stops.push_back({"paused", {"call button_ic.Pause", "frames 1"}});
+    const auto smallRow = [](const std::string& f) {
+        return f.find(" touch area ") != std::string::npos &&
+               (f.find("Controls/Drive/Assists/") != std::string::npos ||
+                f.find("Controls/Drive/Camera ") != std::string::npos);
+    };
     for (const std::string& f : screenfit::check(t, (fs::path(KESTRALA_SOURCE_DIR) / "assets").string()))
-        if (f.find(" touch area ") == std::string::npos) ADD_FAILURE() << "Parking: " << f;
+        if (!smallRow(f)) ADD_FAILURE() << "Parking: " << f;
 }
 
 }  // namespace
