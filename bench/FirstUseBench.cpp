@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Font.h"
 #include "platform/input/Input.h"
@@ -51,11 +52,8 @@ BENCHMARK(FirstUseFirstLabel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void FirstUseUiFrame(benchmark::State& state) {
     Log::setEcho(false);
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    std::string error;
-    std::unique_ptr<GlWindow> window = GlWindow::open(ws, error);
+    const WindowSettings ws = bench::benchWindowSettings();
+    std::unique_ptr<GlWindow> window = bench::openBenchWindow(ws);
     if (!window) {
         state.SkipWithError("no window (set DISPLAY)");
         Log::setEcho(true);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchWindow.h"
 #include "platform/core/Log.h"
 #include "platform/core/Texture.h"
 #include "platform/window/GlTextures.h"
@@ -21,11 +22,7 @@ using namespace kd;
 
 void TextureUploadAtlasSize(benchmark::State& state) {
     Log::setEcho(false);
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.vsync = false;
-    std::string error;
-    std::unique_ptr<GlWindow> window = GlWindow::open(ws, error);
+    std::unique_ptr<GlWindow> window = bench::openBenchWindow();
     if (!window) {
         state.SkipWithError("no window (set DISPLAY)");
         return;

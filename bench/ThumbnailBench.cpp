@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -43,11 +44,8 @@ struct ThumbBench {
 
     ThumbBench() {
         Log::setEcho(false);
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.vsync = false;
-        std::string error;
-        window = GlWindow::open(ws, error);
+        const WindowSettings ws = bench::benchWindowSettings();
+        window = bench::openBenchWindow(ws);
         if (!window) return;
         Input::setScreenSize(ws.width, ws.height);
         engine = std::make_unique<Engine>();  // the game's materials and meshes

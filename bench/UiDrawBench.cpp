@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
@@ -127,11 +128,8 @@ struct DrawBench {
     explicit DrawBench(bool scene3d, bool widgets) : DrawBench(scene3d, widgets ? Screen::Widgets : Screen::None) {}
     DrawBench(bool scene3d, Screen screen) {
         Log::setEcho(false);
-        WindowSettings ws;
-        ws.hidden = true;
-        ws.vsync = false;
-        std::string error;
-        window = GlWindow::open(ws, error);
+        const WindowSettings ws = bench::benchWindowSettings();
+        window = bench::openBenchWindow(ws);
         if (!window) return;
         Input::setScreenSize(ws.width, ws.height);
         engine = std::make_unique<Engine>();
