@@ -1,6 +1,7 @@
 #include "garage/Menu.h"
 #include "garage/MenuSounds.h"
 
+#include <optional>
 #include <string>
 
 #include "garage/FlareData.h"
@@ -19,6 +20,7 @@
 #include "modes/Level_Ramps.h"
 #include "modes/MoneyScoreUpdate.h"
 #include "modes/PlatePrize.h"
+#include "garage/SuspensionTravel.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -96,11 +98,7 @@ constexpr std::array<int, 4> kNeon[kColorRows + 1] = {
     {47, 79, 79, 50},     {255, 255, 255, 50}};
 int row(int i) { return i >= 0 && i < kColorRows ? i : kColorRows; }
 
-// Suspension travel of a wheel pair, and camber rolling the pair's wheels opposite ways.
-void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
-    for (std::size_t w : {a, b})
-        if (w < wheels.size() && wheels[w]) wheels[w]->suspensionDistance = v;
-}
+// Camber rolling a wheel pair's wheels opposite ways.
 void setCamber(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b, float v) {
     if (a < wheels.size() && wheels[a]) wheels[a]->transform().setLocalEulerAngles({0, 0, -v});
     if (b < wheels.size() && wheels[b]) wheels[b]->transform().setLocalEulerAngles({0, 0, v});
@@ -385,11 +383,11 @@ void Menu::start() {
     // given what the sliders now show, so car and sliders agree from the first frame.
     if (kd::Slider* sl = slid_left.get()) {
         sl->setValueWithoutNotify(s.getFloat("sus_on", 0.15f));
-        setTravel(wheelCol, 0, 1, sl->value());
+        SuspensionTravel::set(wheelCol, 0, 1, sl->value());
     }
     if (kd::Slider* sl = slid_right.get()) {
         sl->setValueWithoutNotify(s.getFloat("sus_arka", 0.15f));
-        setTravel(wheelCol, 2, 3, sl->value());
+        SuspensionTravel::set(wheelCol, 2, 3, sl->value());
     }
     if (kd::Slider* sl = slid_camberFront.get()) {
         sl->setValueWithoutNotify(s.getFloat("camber_on", 0));
@@ -727,15 +725,12 @@ void Menu::Slider_Left() {
     kd::Slider* l = slid_left.get();
     kd::Slider* r = slid_right.get();
     if (!l) return;
-    setTravel(wheelCol, 0, 1, l->value());
-    if (r && l->value() <= 0.065f && r->value() >= 0.185f) {
-        r->setValueWithoutNotify(0.18f);
-        Slider_Right();
-    }
-    if (r && l->value() >= 0.245f && r->value() <= 0.185f) {
-        r->setValueWithoutNotify(0.18f);
-        Slider_Right();
-    }
+    SuspensionTravel::set(wheelCol, 0, 1, l->value());
+    if (r)
+        if (std::optional<float> rear = SuspensionTravel::rearAfterFront(l->value(), r->value())) {
+            r->setValueWithoutNotify(*rear);
+            Slider_Right();
+        }
     store().setFloat("sus_on", l->value());
 }
 
@@ -743,15 +738,12 @@ void Menu::Slider_Right() {
     kd::Slider* l = slid_left.get();
     kd::Slider* r = slid_right.get();
     if (!r) return;
-    setTravel(wheelCol, 2, 3, r->value());
-    if (l && l->value() <= 0.135f && r->value() >= 0.23f) {
-        l->setValueWithoutNotify(0.13f);
-        Slider_Left();
-    }
-    if (l && l->value() >= 0.065f && r->value() <= 0.065f) {
-        l->setValueWithoutNotify(0.07f);
-        Slider_Left();
-    }
+    SuspensionTravel::set(wheelCol, 2, 3, r->value());
+    if (l)
+        if (std::optional<float> front = SuspensionTravel::frontAfterRear(l->value(), r->value())) {
+            l->setValueWithoutNotify(*front);
+            Slider_Left();
+        }
     store().setFloat("sus_arka", r->value());
 }
 

@@ -1,5 +1,6 @@
 #include "garage/Modifiye.h"
 
+#include <optional>
 #include <string>
 
 #include "garage/FlareData.h"
@@ -7,6 +8,7 @@
 #include "garage/GarageParts.h"
 #include "garage/Menu.h"
 #include "garage/ShopTable.h"
+#include "garage/SuspensionTravel.h"
 #include "platform/core/Log.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/LensFlare.h"
@@ -56,13 +58,6 @@ constexpr std::array<int, 4> kTint[21] = {
 
 kd::Color colorOf(const std::array<int, 4>& c) {
     return kd::Color::fromBytes(c[0], c[1], c[2], c[3]);
-}
-
-// Suspension travel of a wheel pair.
-void setTravel(std::vector<kd::Ref<kd::WheelCollider>>& wheels, std::size_t a, std::size_t b,
-               float v) {
-    for (std::size_t w : {a, b})
-        if (w < wheels.size() && wheels[w]) wheels[w]->suspensionDistance = v;
 }
 
 // Camber as a turn about the wheel's own z axis, on top of its scene orientation.
@@ -144,8 +139,8 @@ void Modifiye::dress() {
     if (camOn) camOn->text = camOnString;
     if (camArka) camArka->text = camArkaString;
     // 5.-6. suspension and camber
-    setTravel(wc, 0, 1, front);
-    setTravel(wc, 2, 3, rear);
+    SuspensionTravel::set(wc, 0, 1, front);
+    SuspensionTravel::set(wc, 2, 3, rear);
     const float camberFront = s.getFloat("camber_on", 0), camberRear = s.getFloat("camber_arka", 0);
     const float camber[4] = {-camberFront, camberFront, -camberRear, camberRear};
     for (std::size_t w = 0; w < wc.size() && w < 4; ++w) turnCamber(wc[w].get(), camber[w]);
@@ -204,30 +199,24 @@ void Modifiye::Slider_Left() {
     kd::Slider* l = slid_left.get();
     kd::Slider* r = slid_right.get();
     if (!l) return;
-    setTravel(wc, 0, 1, l->value());
-    if (r && l->value() <= 0.065f && r->value() >= 0.185f) {
-        r->setValueWithoutNotify(0.18f);
-        Slider_Right();
-    }
-    if (r && l->value() >= 0.245f && r->value() <= 0.185f) {
-        r->setValueWithoutNotify(0.18f);
-        Slider_Right();
-    }
+    SuspensionTravel::set(wc, 0, 1, l->value());
+    if (r)
+        if (std::optional<float> rear = SuspensionTravel::rearAfterFront(l->value(), r->value())) {
+            r->setValueWithoutNotify(*rear);
+            Slider_Right();
+        }
 }
 
 void Modifiye::Slider_Right() {
     kd::Slider* l = slid_left.get();
     kd::Slider* r = slid_right.get();
     if (!r) return;
-    setTravel(wc, 2, 3, r->value());
-    if (l && l->value() <= 0.135f && r->value() >= 0.23f) {
-        l->setValueWithoutNotify(0.13f);
-        Slider_Left();
-    }
-    if (l && l->value() >= 0.065f && r->value() <= 0.065f) {
-        l->setValueWithoutNotify(0.07f);
-        Slider_Left();
-    }
+    SuspensionTravel::set(wc, 2, 3, r->value());
+    if (l)
+        if (std::optional<float> front = SuspensionTravel::frontAfterRear(l->value(), r->value())) {
+            l->setValueWithoutNotify(*front);
+            Slider_Left();
+        }
 }
 
 KD_COMPONENT(Modifiye) {

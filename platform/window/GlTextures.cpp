@@ -219,24 +219,14 @@ unsigned GlTextures::renderTarget(const TextureRef& t, int width, int height) {
     Entry& e = it->second;
     if (e.framebuffer && e.width == width && e.height == height) return e.framebuffer;
     release(e);
-    glGenTextures(1, &e.texture);
-    glBindTexture(GL_TEXTURE_2D, e.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    applyFilters(e.options, false);
-    glGenRenderbuffers(1, &e.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &e.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, e.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, e.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    const gl::ColorTarget target = gl::makeColorTarget(width, height, !e.options.nearest, true);
+    if (!target.framebuffer) {
         Log::error("render target " + t->name + " is incomplete");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        release(e);
         return 0;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    e.framebuffer = target.framebuffer;
+    e.texture = target.color;
+    e.depth = target.depth;
     e.width = width;
     e.height = height;
     t->width = width;

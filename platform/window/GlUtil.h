@@ -29,4 +29,16 @@ void flipRows(const unsigned char* src, unsigned char* dst, int width, int heigh
 /// Logs GL errors raised since the last call, naming `where`; true when there were none.
 bool checkErrors(const char* where);
 
+/// An offscreen picture to draw into: a framebuffer with an RGBA8 colour texture and a depth
+/// renderbuffer.
+struct ColorTarget {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+};
+/// Makes a `width` x `height` target whose texture is clamped at its edges and filtered
+/// `linear`ly (else nearest), its depth with 8 stencil bits when `stencil`. All zero, with
+/// nothing left allocated, when the driver finds it incomplete. Leaves framebuffer 0 bound.
+ColorTarget makeColorTarget(int width, int height, bool linear, bool stencil);
+/// Deletes what `t` holds and zeroes it.
+void freeColorTarget(ColorTarget& t);
+
 }  // namespace kd::gl

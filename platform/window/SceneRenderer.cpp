@@ -380,8 +380,7 @@ struct State {
     std::unordered_map<const Camera*, TargetDraw> targetDraws;
     // The smaller picture the screen's cameras draw into below a render scale of 1. Depth only,
     // no stencil: nothing draws with one, and a depth-only clear is a plain fill.
-    struct ViewTarget {
-        unsigned framebuffer = 0, color = 0, depth = 0;
+    struct ViewTarget : gl::ColorTarget {
         int width = 0, height = 0;
     } view;
 };
@@ -494,10 +493,8 @@ void freeMesh(GpuMesh& g) {
 static_assert(sizeof(Vertex) == 8 * sizeof(float), "Vertex is uploaded as 8 packed floats");
 
 void freeView(State::ViewTarget& v) {
-    if (v.framebuffer) glDeleteFramebuffers(1, &v.framebuffer);
-    if (v.color) glDeleteTextures(1, &v.color);
-    if (v.depth) glDeleteRenderbuffers(1, &v.depth);
-    v = {};
+    gl::freeColorTarget(v);
+    v.width = v.height = 0;
 }
 
 // The framebuffer of the scaled view, made or remade at `width` x `height`; 0 when the driver
@@ -506,25 +503,9 @@ unsigned viewTarget(State& s, int width, int height) {
     State::ViewTarget& v = s.view;
     if (v.framebuffer && v.width == width && v.height == height) return v.framebuffer;
     freeView(v);
-    glGenTextures(1, &v.color);
-    glBindTexture(GL_TEXTURE_2D, v.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &v.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &v.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, v.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, v.depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    static_cast<gl::ColorTarget&>(v) = gl::makeColorTarget(width, height, true, false);
+    if (!v.framebuffer) {
         Log::error("scene renderer: the scaled view's framebuffer is incomplete; drawing at full size");
-        freeView(v);
         return 0;
     }
     v.width = width;

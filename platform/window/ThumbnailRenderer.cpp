@@ -38,7 +38,7 @@ struct Studio {
     // One framebuffer of the pictures' size that every picture is drawn in, then copied from
     // into the picture's own texture: a thumbnail then costs its colour alone, without a depth
     // buffer and framebuffer of its own.
-    unsigned framebuffer = 0, color = 0, depth = 0;
+    gl::ColorTarget target;
     int framebufferSize = 0;  // pixels; made again for a family of another size
     bool framebufferFailed = false;
     GameObject* cameraObject = nullptr;  // outside every scene; freed by shutdown()
@@ -65,39 +65,23 @@ Camera& studioCamera(Studio& s) {
 }
 
 void deleteFramebuffer(Studio& st) {
-    if (st.framebuffer) glDeleteFramebuffers(1, &st.framebuffer);
-    if (st.depth) glDeleteRenderbuffers(1, &st.depth);
-    if (st.color) glDeleteTextures(1, &st.color);
-    st.framebuffer = st.depth = st.color = 0;
+    gl::freeColorTarget(st.target);
     st.framebufferSize = 0;
 }
 
 // The shared framebuffer of `size` x `size` pixels, made on first use; 0 when it cannot be made.
 unsigned studioFramebuffer(Studio& st, int size) {
     if (st.framebufferFailed) return 0;
-    if (st.framebuffer && st.framebufferSize == size) return st.framebuffer;
+    if (st.target.framebuffer && st.framebufferSize == size) return st.target.framebuffer;
     deleteFramebuffer(st);
-    st.framebufferSize = size;
-    glGenTextures(1, &st.color);
-    glBindTexture(GL_TEXTURE_2D, st.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &st.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, st.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
-    glGenFramebuffers(1, &st.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, st.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, st.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, st.depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    st.target = gl::makeColorTarget(size, size, false, true);
+    if (!st.target.framebuffer) {
         Log::error("thumbnails: the drawing framebuffer is incomplete; the pictures stay blank");
-        deleteFramebuffer(st);
         st.framebufferFailed = true;
+        return 0;
     }
-    return st.framebuffer;
+    st.framebufferSize = size;
+    return st.target.framebuffer;
 }
 
 // A thumbnail with no blank CPU picture (never made, or let go by releaseBlankPixels): its size

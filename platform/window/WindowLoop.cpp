@@ -153,24 +153,23 @@ void WindowLoop::run(const std::function<bool()>& stop) {
         // A menu may ask to be drawn less often while the player leaves it alone.
         if (held) lastActive = nowSeconds();
         // Draw only what differs from the picture on screen: an idle menu costs next to nothing.
-        // A scene without pacing (a drive) changes every frame: no walk over it to find that out.
-        FrameActivity a;
-        a.input = held || input_->eventCount() != events;
-        a.sceneChanged = engine_.loadCount() != loads || engine_.loadPending();
-        const bool gated = pacing_.get() != nullptr && !a.sceneChanged;
-        a.input = a.input || !gated;
-        if (gated) {
+        // A scene without pacing (a drive) changes every frame, and a load always shows: no walk
+        // over the scene to find that out.
+        const bool sceneChanged = engine_.loadCount() != loads || engine_.loadPending();
+        bool draw = true;
+        if (pacing_.get() != nullptr && !sceneChanged) {
+            FrameActivity a;
+            a.input = held || input_->eventCount() != events;
             a.signature = RedrawGate::signature(engine_.scene());
             a.ambient = RedrawGate::ambientSignature(engine_.scene());
-        }
-        a.now = nowSeconds();
-        a.minInterval = [&] {
+            a.now = nowSeconds();
             const int rate = FramePacing::drawRate(a.now - lastActive, pacing_.get());
-            return rate > 0 ? 1.0 / rate : 0.0;
-        }();
+            a.minInterval = rate > 0 ? 1.0 / rate : 0.0;
+            draw = redraw_.shouldDraw(a);
+        }
         events = input_->eventCount();
         loads = engine_.loadCount();
-        if (redraw_.shouldDraw(a)) present();
+        if (draw) present();
         if (settings_.stats)
             workMs_.push_back(static_cast<float>((nowSeconds() - lastFrameStart_) * 1000));
         // Looked up once per scene, not by a walk over every component each frame.
